@@ -1,0 +1,77 @@
+// The root directory of the stand-in machine and its configuration file.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "kernel/host_files.h"
+#include "zk/platform.h"
+
+namespace zk {
+namespace {
+
+std::mutex g_rootLock;
+std::string g_root;  // empty until first asked or set
+
+std::string DefaultRoot() {
+  if (const char* env = std::getenv("ZKTM_ROOT"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zktm";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/zktm";
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::map<std::string, std::string> ReadMachineConf(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    values[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+  }
+  return values;
+}
+
+}  // namespace
+
+void SetRoot(const std::string& hostPath) {
+  std::lock_guard lock(g_rootLock);
+  g_root = hostPath;
+  while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
+}
+
+std::string Root() {
+  std::lock_guard lock(g_rootLock);
+  if (g_root.empty()) g_root = DefaultRoot();
+  return g_root;
+}
+
+std::string MachineSetting(const std::string& key, const std::string& fallback) {
+  const auto values = ReadMachineConf(Root() + "/machine.conf");
+  const auto it = values.find(key);
+  return it == values.end() || it->second.empty() ? fallback : it->second;
+}
+
+bool SetMachineSetting(const std::string& key, const std::string& value) {
+  const std::string path = Root() + "/machine.conf";
+  auto values = ReadMachineConf(path);
+  values[key] = value;
+  std::ostringstream out;
+  out << "# Settings of the stand-in machine\n";
+  for (const auto& [k, v] : values) out << k << " = " << v << "\n";
+  return host::MakeDirectories(Root()) && host::ReplaceFile(path, out.str());
+}
+
+}  // namespace zk
