@@ -65,9 +65,6 @@ typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLe
 WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR name, DWORD access, DWORD shareMode,
                                      LPSECURITY_ATTRIBUTES security, DWORD disposition,
                                      DWORD flagsAndAttributes, HANDLE templateFile);
-WINBASEAPI HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
-                                     LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                                     DWORD flagsAndAttributes, HANDLE templateFile);
 WINBASEAPI BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
                                 LPVOID overlapped);
 WINBASEAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
