@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "kernel/host_files.h"
+#include "kernel/paths.h"
 #include "zk/platform.h"
 
 namespace zk {
@@ -56,6 +57,15 @@ std::string Root() {
   std::lock_guard lock(g_rootLock);
   if (g_root.empty()) g_root = DefaultRoot();
   return g_root;
+}
+
+bool PrepareRoot() {
+  using paths::Folder;
+  for (Folder folder : {Folder::System, Folder::DriverDirectory, Folder::Spool, Folder::CommonAppData,
+                        Folder::ProgramFiles, Folder::UserAppData, Folder::Temp}) {
+    if (!host::MakeDirectories(paths::HostPath(paths::KnownFolder(folder)))) return false;
+  }
+  return true;
 }
 
 std::string MachineSetting(const std::string& key, const std::string& fallback) {

@@ -16,6 +16,10 @@ namespace zk {
 ZKAPI void SetRoot(const std::string& hostPath);
 ZKAPI std::string Root();
 
+// Creates the folders every machine has (Windows, System32, the driver directory, the
+// spool folder, ProgramData, the user's profile) under the root; true when they exist.
+ZKAPI bool PrepareRoot();
+
 // Settings of the machine kept in ROOT/machine.conf ("key = value" lines): identity
 // (computer_name, user_name, user_domain, user_display_name), locale (lcid, acp, oemcp)
 // and the platform version (os_version "major.minor.build"). Fixed defaults stand in

@@ -1,0 +1,31 @@
+// A zktm subcommand: its synopsis, its options and what it does.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "args.h"
+
+namespace zktm {
+
+// Exit codes of every subcommand.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // after "zktm [--root DIR] "
+  const char* summary;
+  std::span<const OptionSpec> options;
+  size_t maxPositionals;
+  int (*run)(const ParsedArgs& args);
+};
+
+extern const Command kMachineCommand;
+extern const Command kIniCommand;
+
+// One line on stderr: "zktm: <subject>: <problem>".
+void ReportError(const std::string& subject, const std::string& problem);
+// The platform's error code as words.
+std::string DescribeError(unsigned long error);
+
+}  // namespace zktm
