@@ -6,8 +6,22 @@ zktm="$build/bin/zktm"
 root=$(mktemp -d "${TMPDIR:-/tmp}/zktm-demo-XXXXXX")
 trap 'rm -rf "$root"' EXIT
 
-echo "== zktm --help"
+step() { printf '\n== %s\n' "$*"; }
+
+step "zktm --help"
 "$zktm" --help
-echo
-echo "== a fresh machine in $root"
-"$zktm" --root "$root" platform-demo
+
+step "zktm --root $root machine    (a fresh machine)"
+"$zktm" --root "$root" machine
+
+ini='C:\ProgramData\Valmiro\Drv\ZKTM\ZKTM.INI'
+step "a settings file written through the profile functions, then read back"
+mkdir -p "$root/drive/c/ProgramData/Valmiro/Drv/ZKTM"
+"$zktm" --root "$root" ini "$ini" UserDefPaper numDefine 1
+"$zktm" --root "$root" ini "$ini" UserDefPaper Name1 '"Postcard 100 x 148"'
+"$zktm" --root "$root" ini "$ini" VALCODE PATH 'C:\Windows\System32'
+"$zktm" --root "$root" ini "$ini"
+step "one value, as the driver reads it (surrounding quotes stripped)"
+"$zktm" --root "$root" ini "$ini" userdefpaper NAME1
+step "the file on the host"
+cat "$root/drive/c/ProgramData/Valmiro/Drv/ZKTM/ZKTM.INI"
