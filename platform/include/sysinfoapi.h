@@ -29,6 +29,7 @@ static_assert(sizeof(OSVERSIONINFOW) == 276 && sizeof(OSVERSIONINFOEXW) == 284);
 #endif
 #define VER_PLATFORM_WIN32_NT 2
 #define VER_NT_WORKSTATION 1
+#define VER_SUITE_SINGLEUSERTS 0x0100
 
 typedef struct _MEMORYSTATUSEX {
   DWORD dwLength;

@@ -14,6 +14,11 @@ WINBASEAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, 
                                                   LPCWSTR fileName);
 WINBASEAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR keysAndValues,
                                                    LPCWSTR fileName);
+WINBASEAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                                 LPSTR returned, DWORD size, LPCSTR fileName);
+WINBASEAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+WINBASEAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
+                                                  LPCSTR fileName);
 
 // Event log
 #define EVENTLOG_SUCCESS 0x0000
@@ -30,3 +35,25 @@ WINBASEAPI BOOL WINAPI ReportEventW(HANDLE eventLog, WORD type, WORD category, D
 // Identity of the signed-in user
 #define UNLEN 256
 WINBASEAPI BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size);
+
+// Strings
+// Null strings: lstrlen answers 0, the comparisons sort NULL first, and copying or
+// appending to or from NULL answers NULL. lstrcmpW compares without regard to case
+// first and then puts lower case before upper case ("a" < "A" < "b"), as the platform's
+// word sort does for letters; it does not reproduce that sort's order of punctuation.
+// lstrcmpiA takes narrow text as Latin-1.
+WINBASEAPI int WINAPI lstrlenW(LPCWSTR text);
+WINBASEAPI int WINAPI lstrlenA(LPCSTR text);
+WINBASEAPI LPWSTR WINAPI lstrcpyW(LPWSTR dest, LPCWSTR src);
+// Copies at most maxLength - 1 characters and a NUL.
+WINBASEAPI LPWSTR WINAPI lstrcpynW(LPWSTR dest, LPCWSTR src, int maxLength);
+WINBASEAPI LPWSTR WINAPI lstrcatW(LPWSTR dest, LPCWSTR src);
+WINBASEAPI int WINAPI lstrcmpW(LPCWSTR a, LPCWSTR b);
+WINBASEAPI int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b);
+WINBASEAPI int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
+#define lstrlen lstrlenW
+#define lstrcpy lstrcpyW
+#define lstrcpyn lstrcpynW
+#define lstrcat lstrcatW
+#define lstrcmp lstrcmpW
+#define lstrcmpi lstrcmpiW

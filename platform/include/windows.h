@@ -13,3 +13,4 @@
 #include "winnls.h"
 #include "winreg.h"
 #include "winver.h"
+#include "winuser.h"

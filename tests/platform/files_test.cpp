@@ -49,7 +49,9 @@ TEST_F(FilesTest, CreateDispositions) {
     HANDLE h = Open(row.name, GENERIC_READ | GENERIC_WRITE, 0, row.disposition);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, row.opens) << "row " << i;
     EXPECT_EQ(GetLastError(), row.error) << "row " << i;
-    if (h != INVALID_HANDLE_VALUE) EXPECT_TRUE(CloseHandle(h));
+    if (h != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(h));
+    }
     if (row.contentAfter) {
       const std::string file = std::u16string_view(row.name).ends_with(u"new.txt") ? "new.txt" : "existing.txt";
       EXPECT_EQ(root.ReadHostFile("drive/c/data/" + file), row.contentAfter) << "row " << i;
@@ -79,8 +81,11 @@ TEST_F(FilesTest, ShareModes) {
     SetLastError(kSentinel);
     HANDLE second = Open(u"C:\\data\\existing.txt", row.access, row.share, OPEN_EXISTING);
     EXPECT_EQ(second != INVALID_HANDLE_VALUE, row.opens) << "row " << i;
-    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
-    else EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "row " << i;
+    if (second != INVALID_HANDLE_VALUE) {
+      CloseHandle(second);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "row " << i;
+    }
     CloseHandle(held);
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../windef.h"
 
@@ -34,6 +35,23 @@ ZKAPI bool MapPath(LPCWSTR platformPath, std::string& hostPath);
 // A name taken from a data file, the registry or a capability file: it must be a bare
 // file name with no separator, drive, ".." or empty name.
 ZKAPI bool IsBareFileName(LPCWSTR name);
+
+// Tests only: the n-th allocation from now by the heap functions (HeapAlloc, GlobalAlloc,
+// LocalAlloc and their ReAlloc) fails once, as if memory ran out; n <= 0 turns it off.
+ZKAPI void SetAllocationFailureCountdown(long n);
+
+// One record of the event log (ROOT/eventlog/Application.log), as ReportEventW wrote it.
+struct EventRecord {
+  std::u16string source;
+  WORD type;
+  WORD category;
+  DWORD eventId;
+  std::vector<std::u16string> strings;
+  std::vector<BYTE> data;
+};
+// Every record of the event log, oldest first; for tests and tools. A line that is not
+// a record (the log was edited by hand) is skipped.
+ZKAPI std::vector<EventRecord> ReadEventLog();
 
 ZKAPI std::string Utf16ToUtf8(std::u16string_view text);
 ZKAPI std::u16string Utf8ToUtf16(std::string_view text);
