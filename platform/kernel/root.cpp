@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "kernel/host_files.h"
 #include "kernel/paths.h"
@@ -16,6 +17,7 @@ namespace {
 
 std::mutex g_rootLock;
 std::string g_root;  // empty until first asked or set
+bool g_prepared = false;
 
 std::string DefaultRoot() {
   if (const char* env = std::getenv("ZKTM_ROOT"); env && *env) return env;
@@ -51,12 +53,21 @@ void SetRoot(const std::string& hostPath) {
   std::lock_guard lock(g_rootLock);
   g_root = hostPath;
   while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
+  g_prepared = false;
 }
 
+// The first use of a root prepares it: a machine always has its standard folders.
 std::string Root() {
-  std::lock_guard lock(g_rootLock);
-  if (g_root.empty()) g_root = DefaultRoot();
-  return g_root;
+  std::string root;
+  bool prepare = false;
+  {
+    std::lock_guard lock(g_rootLock);
+    if (g_root.empty()) g_root = DefaultRoot();
+    root = g_root;
+    prepare = !std::exchange(g_prepared, true);
+  }
+  if (prepare) PrepareRoot();
+  return root;
 }
 
 bool PrepareRoot() {
@@ -81,7 +92,8 @@ bool SetMachineSetting(const std::string& key, const std::string& value) {
   std::ostringstream out;
   out << "# Settings of the stand-in machine\n";
   for (const auto& [k, v] : values) out << k << " = " << v << "\n";
-  return host::MakeDirectories(Root()) && host::ReplaceFile(path, out.str());
+  // A new user or machine name brings its own standard folders.
+  return host::MakeDirectories(Root()) && host::ReplaceFile(path, out.str()) && PrepareRoot();
 }
 
 }  // namespace zk

@@ -55,39 +55,41 @@ class KnownFolders : public ::testing::Test {
   zktest::ScratchRoot root_;
 };
 
-// Each CSIDL's path; CSIDL_FLAG_CREATE creates it on the host, and without the flag a
-// folder that does not exist answers E_FAIL with an empty path. Rows run in order on one
-// root, parents before the folders inside them.
+// Each CSIDL's path. A fresh machine has its standard folders; another one (Documents)
+// answers E_FAIL with an empty path until CSIDL_FLAG_CREATE creates it on the host.
 TEST_F(KnownFolders, ShGetFolderPathTable) {
   struct Row {
     int csidl;
     const char16_t* path;
     const char* host;
+    bool onFreshMachine;
   };
   const Row rows[] = {
-      {CSIDL_WINDOWS, u"C:\\Windows", "drive/c/Windows"},
-      {CSIDL_SYSTEM, u"C:\\Windows\\System32", "drive/c/Windows/System32"},
-      {CSIDL_COMMON_APPDATA, u"C:\\ProgramData", "drive/c/ProgramData"},
-      {CSIDL_APPDATA, u"C:\\Users\\tester\\AppData\\Roaming", "drive/c/Users/tester/AppData/Roaming"},
-      {CSIDL_LOCAL_APPDATA, u"C:\\Users\\tester\\AppData\\Local", "drive/c/Users/tester/AppData/Local"},
-      {CSIDL_PROGRAM_FILES, u"C:\\Program Files", "drive/c/Program Files"},
-      {CSIDL_PERSONAL, u"C:\\Users\\tester\\Documents", "drive/c/Users/tester/Documents"},
+      {CSIDL_WINDOWS, u"C:\\Windows", "drive/c/Windows", true},
+      {CSIDL_SYSTEM, u"C:\\Windows\\System32", "drive/c/Windows/System32", true},
+      {CSIDL_COMMON_APPDATA, u"C:\\ProgramData", "drive/c/ProgramData", true},
+      {CSIDL_APPDATA, u"C:\\Users\\tester\\AppData\\Roaming", "drive/c/Users/tester/AppData/Roaming", true},
+      {CSIDL_LOCAL_APPDATA, u"C:\\Users\\tester\\AppData\\Local", "drive/c/Users/tester/AppData/Local", true},
+      {CSIDL_PROGRAM_FILES, u"C:\\Program Files", "drive/c/Program Files", true},
+      {CSIDL_PERSONAL, u"C:\\Users\\tester\\Documents", "drive/c/Users/tester/Documents", false},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
     WCHAR path[MAX_PATH];
     std::fill(std::begin(path), std::end(path), kPoison);
-    EXPECT_EQ(SHGetFolderPathW(nullptr, rows[i].csidl, nullptr, SHGFP_TYPE_CURRENT, path), E_FAIL) << "row " << i;
+    const HRESULT first = SHGetFolderPathW(nullptr, rows[i].csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    EXPECT_EQ(HostDirectory(rows[i].host), rows[i].onFreshMachine) << "row " << i;
+    if (rows[i].onFreshMachine) {
+      EXPECT_EQ(first, S_OK) << "row " << i;
+      EXPECT_EQ(std::u16string(path), rows[i].path) << "row " << i;
+      continue;
+    }
+    EXPECT_EQ(first, E_FAIL) << "row " << i;
     EXPECT_EQ(path[0], 0) << "row " << i;
-    EXPECT_FALSE(HostDirectory(rows[i].host)) << "row " << i;
 
     const int create = rows[i].csidl | CSIDL_FLAG_CREATE;
     EXPECT_EQ(SHGetFolderPathW(nullptr, create, nullptr, SHGFP_TYPE_CURRENT, path), S_OK) << "row " << i;
     EXPECT_EQ(std::u16string(path), rows[i].path) << "row " << i;
     EXPECT_TRUE(HostDirectory(rows[i].host)) << "row " << i;
-
-    std::fill(std::begin(path), std::end(path), kPoison);
-    EXPECT_EQ(SHGetFolderPathW(nullptr, rows[i].csidl, nullptr, SHGFP_TYPE_CURRENT, path), S_OK) << "row " << i;
-    EXPECT_EQ(std::u16string(path), rows[i].path) << "row " << i;
   }
 }
 

@@ -19,6 +19,7 @@ ZKAPI std::string Root();
 
 // Creates the folders every machine has (Windows, System32, the driver directory, the
 // spool folder, ProgramData, the user's profile) under the root; true when they exist.
+// The first use of a root does this by itself.
 ZKAPI bool PrepareRoot();
 
 // Settings of the machine kept in ROOT/machine.conf ("key = value" lines): identity
