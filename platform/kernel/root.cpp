@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -33,9 +32,11 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::map<std::string, std::string> ReadMachineConf(const std::string& path) {
-  std::map<std::string, std::string> values;
-  std::ifstream in(path);
+using Settings = std::map<std::string, std::string>;
+
+Settings ParseMachineConf(const std::string& text) {
+  Settings values;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const std::string t = Trim(line);
@@ -45,6 +46,36 @@ std::map<std::string, std::string> ReadMachineConf(const std::string& path) {
     values[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
   }
   return values;
+}
+
+// The settings are asked for on hot paths (the ANSI code page of every conversion), so
+// the parsed file is kept until the file changes.
+struct ConfCache {
+  std::string path;
+  struct stat st {};
+  bool present = false;
+  Settings values;
+};
+std::mutex g_confLock;
+ConfCache g_conf;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Calls `use` with the current settings of the file at `path`, under the cache's lock.
+template <typename Use>
+auto WithMachineConf(const std::string& path, Use use) {
+  struct stat st {};
+  const bool present = ::stat(path.c_str(), &st) == 0;
+  std::lock_guard lock(g_confLock);
+  if (g_conf.path != path || g_conf.present != present || (present && !SameFile(g_conf.st, st))) {
+    std::string text;
+    if (present) host::ReadWholeFile(path, text);
+    g_conf = ConfCache{path, st, present, ParseMachineConf(text)};
+  }
+  return use(g_conf.values);
 }
 
 }  // namespace
@@ -80,14 +111,15 @@ bool PrepareRoot() {
 }
 
 std::string MachineSetting(const std::string& key, const std::string& fallback) {
-  const auto values = ReadMachineConf(Root() + "/machine.conf");
-  const auto it = values.find(key);
-  return it == values.end() || it->second.empty() ? fallback : it->second;
+  return WithMachineConf(Root() + "/machine.conf", [&](const Settings& values) {
+    const auto it = values.find(key);
+    return it == values.end() || it->second.empty() ? fallback : it->second;
+  });
 }
 
 bool SetMachineSetting(const std::string& key, const std::string& value) {
   const std::string path = Root() + "/machine.conf";
-  auto values = ReadMachineConf(path);
+  auto values = WithMachineConf(path, [](const Settings& current) { return current; });
   values[key] = value;
   std::ostringstream out;
   out << "# Settings of the stand-in machine\n";
