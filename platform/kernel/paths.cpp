@@ -116,9 +116,15 @@ bool Canonical(std::u16string_view path, std::u16string& canonical) {
 }
 
 std::string HostPath(std::u16string_view canonical) {
-  std::string host = Root() + "/drive/" + static_cast<char>(canonical[0] | 0x20);
+  const std::string drive = Root() + "/drive/" + static_cast<char>(canonical[0] | 0x20);
   std::vector<std::u16string> parts;
   SplitInto(canonical.substr(2), parts);
+  // Most paths are spelled as they are stored: one look settles them.
+  std::string host = drive;
+  for (const auto& part : parts) host += "/" + Utf16ToUtf8(part);
+  struct stat st{};
+  if (::lstat(host.c_str(), &st) == 0) return host;
+  host = drive;
   for (const auto& part : parts) host += "/" + MatchEntry(host, Utf16ToUtf8(part));
   return host;
 }

@@ -56,7 +56,11 @@
 // | failure              | the old file stays whole: the new one replaces it in one rename     |
 // | WritePrivateProfile- | the section's lines up to its last non-blank one become the list's  |
 // |   Section            | strings; a missing section is added; NULL deletes the section       |
+#include <sys/stat.h>
+
+#include <array>
 #include <cerrno>
+#include <memory>
 #include <functional>
 #include <mutex>
 
@@ -99,17 +103,40 @@ bool Locate(LPCWSTR fileName, Location& where) {
   return true;
 }
 
+// Reads parse a file once and reuse it until the file changes: the model loader asks
+// for hundreds of keys of one file in a row.
+struct ParsedFile {
+  std::string host;
+  struct stat st {};
+  UINT codePage = 0;
+  std::shared_ptr<const ProfileFile> file;
+};
+std::mutex g_parsedLock;
+std::array<ParsedFile, 8> g_parsed;
+size_t g_nextParsed = 0;
+
 // The file for a read; one that cannot be read reads as empty, the last error telling why.
-ProfileFile LoadForRead(LPCWSTR fileName) {
+std::shared_ptr<const ProfileFile> LoadForRead(LPCWSTR fileName) {
   const UINT codePage = GetACP();
   Location where;
-  std::string bytes;
-  if (!Locate(fileName, where)) return ProfileFile(codePage);
-  if (!zk::host::ReadWholeFile(where.host, bytes)) {
+  if (!Locate(fileName, where)) return std::make_shared<ProfileFile>(codePage);
+  const auto unreadable = [&] {
     SetLastError(zk::host::ErrorFromErrno(errno));
-    return ProfileFile(codePage);
+    return std::make_shared<ProfileFile>(codePage);
+  };
+  struct stat st {};
+  if (::stat(where.host.c_str(), &st) != 0) return unreadable();
+  std::lock_guard lock(g_parsedLock);
+  for (const auto& parsed : g_parsed) {
+    if (parsed.file && parsed.codePage == codePage && parsed.host == where.host &&
+        zk::host::SameFileVersion(parsed.st, st))
+      return parsed.file;
   }
-  return ProfileFile::Parse(bytes, codePage);
+  std::string bytes;
+  if (!zk::host::ReadWholeFile(where.host, bytes)) return unreadable();
+  auto file = std::make_shared<const ProfileFile>(ProfileFile::Parse(bytes, codePage));
+  g_parsed[g_nextParsed++ % g_parsed.size()] = ParsedFile{where.host, st, codePage, file};
+  return file;
 }
 
 // Reads the file (a missing one is empty), lets `edit` change it and writes it back
@@ -165,7 +192,8 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defa
                                       DWORD size, LPCWSTR fileName) {
   return zk::Guard<DWORD>(0, [&]() -> DWORD {
     using namespace zk::profile;
-    const ProfileFile file = LoadForRead(fileName);
+    const auto held = LoadForRead(fileName);  // keeps the parsed file alive while it is used
+    const ProfileFile& file = *held;
     if (!section) return CopyList<char16_t>(JoinList(file.SectionNames()), returned, size);
     if (!key) return CopyList<char16_t>(JoinList(file.KeyNames(TrimBlanks(section))), returned, size);
     if (const auto value = file.Value(TrimBlanks(section), TrimBlanks(key)))
@@ -179,7 +207,7 @@ UINT WINAPI GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue
   const UINT fallback = static_cast<UINT>(defaultValue);
   return zk::Guard<UINT>(fallback, [&]() -> UINT {
     if (!section || !key) return fallback;
-    const auto value = LoadForRead(fileName).Value(TrimBlanks(section), TrimBlanks(key));
+    const auto value = LoadForRead(fileName)->Value(TrimBlanks(section), TrimBlanks(key));
     return value && !value->empty() ? ParseLeadingInt(*value) : fallback;
   });
 }
@@ -188,7 +216,7 @@ UINT WINAPI GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue
 DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR section, LPWSTR returned, DWORD size, LPCWSTR fileName) {
   return zk::Guard<DWORD>(0, [&]() -> DWORD {
     if (!section) return zk::Fail(ERROR_INVALID_PARAMETER, DWORD{0});
-    const auto entries = LoadForRead(fileName).SectionEntries(TrimBlanks(section));
+    const auto entries = LoadForRead(fileName)->SectionEntries(TrimBlanks(section));
     return zk::profile::CopyList<char16_t>(zk::profile::JoinList(entries), returned, size);
   });
 }
@@ -196,7 +224,7 @@ DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR section, LPWSTR returned, DWORD s
 // GetPrivateProfileSectionNamesW
 DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR returned, DWORD size, LPCWSTR fileName) {
   return zk::Guard<DWORD>(0, [&]() -> DWORD {
-    const auto names = LoadForRead(fileName).SectionNames();
+    const auto names = LoadForRead(fileName)->SectionNames();
     return zk::profile::CopyList<char16_t>(zk::profile::JoinList(names), returned, size);
   });
 }

@@ -59,18 +59,13 @@ struct ConfCache {
 std::mutex g_confLock;
 ConfCache g_conf;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 // Calls `use` with the current settings of the file at `path`, under the cache's lock.
 template <typename Use>
 auto WithMachineConf(const std::string& path, Use use) {
   struct stat st {};
   const bool present = ::stat(path.c_str(), &st) == 0;
   std::lock_guard lock(g_confLock);
-  if (g_conf.path != path || g_conf.present != present || (present && !SameFile(g_conf.st, st))) {
+  if (g_conf.path != path || g_conf.present != present || (present && !host::SameFileVersion(g_conf.st, st))) {
     std::string text;
     if (present) host::ReadWholeFile(path, text);
     g_conf = ConfCache{path, st, present, ParseMachineConf(text)};
