@@ -21,6 +21,8 @@ typedef struct tagVS_FIXEDFILEINFO {
 #ifdef __cplusplus
 static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 #endif
+// The name of a module's version resource (type RT_VERSION).
+#define VS_VERSION_INFO 1
 #define VS_FFI_SIGNATURE 0xFEEF04BDL
 #define VS_FFI_STRUCVERSION 0x00010000L
 #define VOS_NT_WINDOWS32 0x00040004L
