@@ -14,14 +14,13 @@ step "zktm --help"
 step "zktm --root $root machine    (a fresh machine)"
 "$zktm" --root "$root" machine
 
+step "zktm --root $root install    (the default printer: the A3 colour model)"
+"$zktm" --root "$root" install
+
 ini='C:\ProgramData\Valmiro\Drv\ZKTM\ZKTM.INI'
-step "a settings file written through the profile functions, then read back"
-mkdir -p "$root/drive/c/ProgramData/Valmiro/Drv/ZKTM"
-"$zktm" --root "$root" ini "$ini" UserDefPaper numDefine 1
-"$zktm" --root "$root" ini "$ini" UserDefPaper Name1 '"Postcard 100 x 148"'
-"$zktm" --root "$root" ini "$ini" VALCODE PATH 'C:\Windows\System32'
+step "ZKTM.INI after the installation: the preset papers and watermarks merged in"
 "$zktm" --root "$root" ini "$ini"
-step "one value, as the driver reads it (surrounding quotes stripped)"
-"$zktm" --root "$root" ini "$ini" userdefpaper NAME1
-step "the file on the host"
-cat "$root/drive/c/ProgramData/Valmiro/Drv/ZKTM/ZKTM.INI"
+
+step "a value written through the profile functions, then read back"
+"$zktm" --root "$root" ini "$ini" Demo Greeting '"Hello from the demo"'
+"$zktm" --root "$root" ini "$ini" demo GREETING

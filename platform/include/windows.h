@@ -14,3 +14,5 @@
 #include "winreg.h"
 #include "winver.h"
 #include "winuser.h"
+#include "wingdi.h"
+#include "winspool.h"

@@ -20,6 +20,7 @@ struct Command {
   int (*run)(const ParsedArgs& args);
 };
 
+extern const Command kInstallCommand;
 extern const Command kMachineCommand;
 extern const Command kIniCommand;
 
