@@ -12,7 +12,7 @@ constexpr size_t kPointerDigits = 16;
 
 enum class Size { None, Short, Long, Wide64 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   size_t width = 0;
@@ -76,34 +76,34 @@ size_t ReadNumber(const CharT*& p) {
 
 // Parses the part after '%'; false on a malformed or unknown specification.
 template <typename CharT>
-bool ParseSpec(const CharT*& p, Spec& spec) {
+bool ParseConversion(const CharT*& p, Conversion& conversion) {
   for (;; ++p) {
-    if (*p == '-') spec.left = true;
-    else if (*p == '0') spec.zero = true;
+    if (*p == '-') conversion.left = true;
+    else if (*p == '0') conversion.zero = true;
     else break;
   }
-  spec.width = ReadNumber(p);
+  conversion.width = ReadNumber(p);
   if (*p == '.') {
     ++p;
-    spec.hasPrecision = true;
-    spec.precision = ReadNumber(p);
+    conversion.hasPrecision = true;
+    conversion.precision = ReadNumber(p);
   }
   if (*p == 'h') {
-    spec.size = Size::Short;
+    conversion.size = Size::Short;
     ++p;
   } else if (*p == 'l') {
     ++p;
-    spec.size = Size::Long;
+    conversion.size = Size::Long;
     if (*p == 'l') {
-      spec.size = Size::Wide64;
+      conversion.size = Size::Wide64;
       ++p;
     }
   } else if (*p == 'I') {
     if (p[1] != '6' || p[2] != '4') return false;
-    spec.size = Size::Wide64;
+    conversion.size = Size::Wide64;
     p += 3;
   }
-  spec.conversion = static_cast<char16_t>(static_cast<std::make_unsigned_t<CharT>>(*p));
+  conversion.conversion = static_cast<char16_t>(static_cast<std::make_unsigned_t<CharT>>(*p));
   if (*p) ++p;
   return true;
 }
@@ -123,27 +123,27 @@ bool IntegerValue(const Arg& arg, Size size, bool asSigned, std::uint64_t& magni
 }
 
 template <typename CharT>
-void PutPadded(Output<CharT>& out, const Spec& spec, size_t length, auto&& body) {
-  const size_t pad = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.Repeat(u' ', pad);
+void PutPadded(Output<CharT>& out, const Conversion& conversion, size_t length, auto&& body) {
+  const size_t pad = conversion.width > length ? conversion.width - length : 0;
+  if (!conversion.left) out.Repeat(u' ', pad);
   body();
-  if (spec.left) out.Repeat(u' ', pad);
+  if (conversion.left) out.Repeat(u' ', pad);
 }
 
 template <typename CharT>
-void PutNumber(Output<CharT>& out, const Spec& spec, std::uint64_t magnitude, bool negative, unsigned base,
+void PutNumber(Output<CharT>& out, const Conversion& conversion, std::uint64_t magnitude, bool negative, unsigned base,
                bool upper) {
   const char16_t* digitSet = upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
   char16_t digits[64];
   size_t count = 0;
   for (std::uint64_t v = magnitude; v != 0; v /= base) digits[count++] = digitSet[v % base];
   // C's rule: precision gives the fewest digits (zero prints none at precision 0).
-  const size_t minimum = spec.hasPrecision ? spec.precision : 1;
+  const size_t minimum = conversion.hasPrecision ? conversion.precision : 1;
   size_t zeros = minimum > count ? minimum - count : 0;
   const size_t signLength = negative ? 1 : 0;
-  if (spec.zero && !spec.left && !spec.hasPrecision && spec.width > count + zeros + signLength)
-    zeros = spec.width - count - signLength;
-  PutPadded(out, spec, signLength + zeros + count, [&] {
+  if (conversion.zero && !conversion.left && !conversion.hasPrecision && conversion.width > count + zeros + signLength)
+    zeros = conversion.width - count - signLength;
+  PutPadded(out, conversion, signLength + zeros + count, [&] {
     if (negative) out.Put(u'-');
     out.Repeat(u'0', zeros);
     while (count > 0) out.Put(digits[--count]);
@@ -151,62 +151,62 @@ void PutNumber(Output<CharT>& out, const Spec& spec, std::uint64_t magnitude, bo
 }
 
 template <typename CharT, typename SourceT>
-void PutString(Output<CharT>& out, const Spec& spec, const SourceT* text) {
+void PutString(Output<CharT>& out, const Conversion& conversion, const SourceT* text) {
   size_t length = 0;
-  const size_t limit = spec.hasPrecision ? spec.precision : SIZE_MAX;
+  const size_t limit = conversion.hasPrecision ? conversion.precision : SIZE_MAX;
   while (length < limit && text[length]) ++length;
-  PutPadded(out, spec, length, [&] {
+  PutPadded(out, conversion, length, [&] {
     for (size_t i = 0; i < length; ++i) out.Put(static_cast<char16_t>(static_cast<std::make_unsigned_t<SourceT>>(text[i])));
   });
 }
 
 // One conversion with its argument; false when they do not match.
 template <typename CharT>
-bool Convert(Output<CharT>& out, const Spec& spec, const Arg& arg) {
+bool Convert(Output<CharT>& out, const Conversion& conversion, const Arg& arg) {
   constexpr bool kWideFunction = sizeof(CharT) == 2;
-  switch (spec.conversion) {
+  switch (conversion.conversion) {
     case u'd':
     case u'i':
     case u'u':
     case u'x':
     case u'X': {
-      const bool asSigned = spec.conversion == u'd' || spec.conversion == u'i';
+      const bool asSigned = conversion.conversion == u'd' || conversion.conversion == u'i';
       std::uint64_t magnitude;
       bool negative;
-      if (!IntegerValue(arg, spec.size, asSigned, magnitude, negative)) return false;
-      const unsigned base = spec.conversion == u'x' || spec.conversion == u'X' ? 16 : 10;
-      PutNumber(out, spec, magnitude, negative, base, spec.conversion == u'X');
+      if (!IntegerValue(arg, conversion.size, asSigned, magnitude, negative)) return false;
+      const unsigned base = conversion.conversion == u'x' || conversion.conversion == u'X' ? 16 : 10;
+      PutNumber(out, conversion, magnitude, negative, base, conversion.conversion == u'X');
       return true;
     }
     case u'c': {
-      if (spec.size != Size::None || !IsInteger(arg) || arg.bits > 32) return false;
+      if (conversion.size != Size::None || !IsInteger(arg) || arg.bits > 32) return false;
       const auto unit = static_cast<char16_t>(arg.integer & (kWideFunction ? 0xFFFF : 0xFF));
-      PutPadded(out, spec, 1, [&] { out.Put(unit); });
+      PutPadded(out, conversion, 1, [&] { out.Put(unit); });
       return true;
     }
     case u's':
     case u'S': {
       bool wide;
-      if (spec.conversion == u'S') {
-        if (spec.size != Size::None) return false;
+      if (conversion.conversion == u'S') {
+        if (conversion.size != Size::None) return false;
         wide = !kWideFunction;
-      } else if (spec.size == Size::None) {
+      } else if (conversion.size == Size::None) {
         wide = kWideFunction;
-      } else if (spec.size == Size::Long || spec.size == Size::Short) {
-        wide = spec.size == Size::Long;
+      } else if (conversion.size == Size::Long || conversion.size == Size::Short) {
+        wide = conversion.size == Size::Long;
       } else {
         return false;
       }
       const ArgKind wanted = wide ? ArgKind::WideString : ArgKind::NarrowString;
       if (arg.kind != wanted && arg.kind != ArgKind::Null) return false;
-      if (!arg.pointer) PutString(out, spec, kNullText);
-      else if (wide) PutString(out, spec, static_cast<const char16_t*>(arg.pointer));
-      else PutString(out, spec, static_cast<const char*>(arg.pointer));
+      if (!arg.pointer) PutString(out, conversion, kNullText);
+      else if (wide) PutString(out, conversion, static_cast<const char16_t*>(arg.pointer));
+      else PutString(out, conversion, static_cast<const char*>(arg.pointer));
       return true;
     }
     case u'p': {
-      if (spec.size != Size::None || IsInteger(arg)) return false;
-      Spec digits = spec;
+      if (conversion.size != Size::None || IsInteger(arg)) return false;
+      Conversion digits = conversion;
       digits.hasPrecision = true;
       digits.precision = kPointerDigits;
       PutNumber(out, digits, reinterpret_cast<std::uintptr_t>(arg.pointer), false, 16, true);
@@ -234,8 +234,8 @@ Result Run(CharT* out, size_t capacity, const CharT* format, std::span<const Arg
       ++p;
       continue;
     }
-    Spec spec;
-    if (!ParseSpec(p, spec) || next == args.size() || !Convert(output, spec, args[next++]))
+    Conversion conversion;
+    if (!ParseConversion(p, conversion) || next == args.size() || !Convert(output, conversion, args[next++]))
       return output.Finish(false);
   }
   return output.Finish(next == args.size());

@@ -32,20 +32,20 @@ ParsedArgs Parse(std::span<const OptionSpec> specs, std::span<char* const> args,
       inlineValue = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const auto& s : specs)
-      if (arg == s.name || (s.alias && arg == s.alias)) spec = &s;
-    if (!spec) throw UsageError{where + "unknown option '" + arg + "'"};
+      if (arg == s.name || (s.alias && arg == s.alias)) option = &s;
+    if (!option) throw UsageError{where + "unknown option '" + arg + "'"};
     std::string value;
-    if (spec->valueName) {
+    if (option->valueName) {
       if (inlineValue) value = *inlineValue;
       else if (i + 1 < args.size()) value = args[++i];
-      else throw UsageError{where + "option " + spec->name + " needs a value (" + spec->valueName + ")"};
+      else throw UsageError{where + "option " + option->name + " needs a value (" + option->valueName + ")"};
     } else if (inlineValue) {
-      throw UsageError{where + "option " + spec->name + " takes no value"};
+      throw UsageError{where + "option " + option->name + " takes no value"};
     }
-    auto& values = parsed.options[spec->name];
-    if (!values.empty() && !spec->repeatable) throw UsageError{where + "option " + spec->name + " given twice"};
+    auto& values = parsed.options[option->name];
+    if (!values.empty() && !option->repeatable) throw UsageError{where + "option " + option->name + " given twice"};
     values.push_back(value);
   }
   return parsed;
