@@ -22,6 +22,9 @@
 // store and the lock.
 void ModelDataAttach();
 void ModelDataDetach();
+// The store's lock, for settings that reload under it (the user paper lists); none
+// before attach.
+CRITICAL_SECTION* ModelStoreLock();
 // What a driver library's DllMain does for the model data: remembers the module whose
 // directory holds the data files, and attaches or detaches the store.
 BOOL ModelDataDllMain(HINSTANCE instance, DWORD reason);

@@ -227,6 +227,8 @@ void ModelDataAttach() {
   g_lockReady = true;
 }
 
+CRITICAL_SECTION* ModelStoreLock() { return g_lockReady ? &g_lock : nullptr; }
+
 void ModelDataDetach() {
   if (!g_lockReady) return;
   for (ModelNode* node = g_first.exchange(nullptr); node;) {
