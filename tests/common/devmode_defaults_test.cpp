@@ -22,6 +22,7 @@
 #include "fixtures/fixture_files.h"
 #include "model_data.h"
 #include "support/scratch_root.h"
+#include "common/support/shipped_machine.h"
 #include "windows.h"
 #include "zk/platform.h"
 
@@ -29,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDriverDirectory[] = "drive/c/Windows/System32/spool/drivers/x64/3";
-constexpr char kZktmFolder[] = "drive/c/ProgramData/Valmiro/Drv/ZKTM";
 constexpr char16_t kPrinterName[] = u"Office colour printer on the second floor";
 
 std::string Hex(LONG value) {
@@ -82,63 +81,16 @@ DRVDEVMODE Zeroed() {
   return record;
 }
 
-// A fresh root whose driver directory holds the shipped data, every driver of ZKTM.DAT
-// and RNVU.DAT registered, and an attached model store.
-class ShippedMachine {
- public:
-  ShippedMachine() {
-    const fs::path driverDirectory = fs::path(root_.path()) / kDriverDirectory;
-    fs::create_directories(driverDirectory);
-    for (const auto& entry : fs::directory_iterator(ZK_SHIPPED_DATA))
-      fs::copy_file(entry.path(), driverDirectory / entry.path().filename());
-    fs::create_directories(fs::path(root_.path()) / kZktmFolder);
-    zk::SetMachineSetting("program_path", "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZKTM_UI.DLL");
-    for (const DRIVERFAMILY& family : kDriverFamilies) {
-      const std::u16string index = std::u16string(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\") + family.indexFile;
-      WCHAR names[4096];
-      const DWORD length = GetPrivateProfileSectionNamesW(names, 4096, index.c_str());
-      for (DWORD at = 0; at < length;) {
-        const std::u16string name = names + at;
-        at += static_cast<DWORD>(name.size()) + 1;
-        if (lstrcmpiW(name.c_str(), u"Common") != 0 && lstrcmpiW(name.c_str(), u"General") != 0) Register(name);
-      }
-    }
-    ModelDataAttach();
-  }
-  ~ShippedMachine() { ModelDataDetach(); }
-  ShippedMachine(const ShippedMachine&) = delete;
-  ShippedMachine& operator=(const ShippedMachine&) = delete;
-
-  const std::vector<std::u16string>& drivers() const { return drivers_; }
-
-  // The default record of a driver, loading its model first.
-  DRVDEVMODE DefaultRecord(const std::u16string& driver) const {
-    DRVDEVMODE record = Zeroed();
-    DATAVERSION stamps{};
-    LoadModelData(driver.c_str(), &stamps, FALSE);
-    MODELVIEW view;
-    EXPECT_TRUE(GetModelView(driver.c_str(), &view)) << zk::Utf16ToUtf8(driver);
-    EXPECT_TRUE(BuildDefaultDevmode(record, view, stamps, kPrinterName, driver.c_str())) << zk::Utf16ToUtf8(driver);
-    return record;
-  }
-
- private:
-  void Register(const std::u16string& driverName) {
-    drivers_.push_back(driverName);
-    static constexpr char16_t kDependentFiles[] = u"ZKTM_UI.DLL\0ZKTM.CAP\0ZKTM.VER\0ZKTM.DAT\0RNVU.DAT\0";
-    const std::u16string path =
-        u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" + driverName;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, u"Dependent Files", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kDependentFiles),
-                   sizeof kDependentFiles);
-    RegCloseKey(key);
-  }
-
-  zktest::ScratchRoot root_;
-  std::vector<std::u16string> drivers_;
-};
+// The default record of a driver on a machine with the shipped data, loading its model first.
+DRVDEVMODE DefaultRecord(const std::u16string& driver) {
+  DRVDEVMODE record = Zeroed();
+  DATAVERSION stamps{};
+  LoadModelData(driver.c_str(), &stamps, FALSE);
+  MODELVIEW view;
+  EXPECT_TRUE(GetModelView(driver.c_str(), &view)) << zk::Utf16ToUtf8(driver);
+  EXPECT_TRUE(BuildDefaultDevmode(record, view, stamps, kPrinterName, driver.c_str())) << zk::Utf16ToUtf8(driver);
+  return record;
+}
 
 std::string GoldenPath(const std::u16string& driver) {
   std::string name = zk::Utf16ToUtf8(driver);
@@ -146,8 +98,6 @@ std::string GoldenPath(const std::u16string& driver) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return std::string(ZK_MODEL_GOLDEN) + "/../devmode/" + name + ".bin";
 }
-
-bool HaveShippedData() { return fs::exists(fs::path(ZK_SHIPPED_DATA) / "ZKTM.DAT"); }
 
 // The decoder names what differs before it is trusted with the goldens.
 TEST(DevmodeGoldenTest, DifferencesAreNamedByField) {
@@ -164,12 +114,13 @@ TEST(DevmodeGoldenTest, DifferencesAreNamedByField) {
 }
 
 TEST(DevmodeGoldenTest, EveryShippedModelHasItsGoldenDefaultRecord) {
-  if (!HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
-  ShippedMachine machine;
+  if (!zktest::HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
+  zktest::ShippedMachine machine;
   ASSERT_GE(machine.drivers().size(), 6u);
-  for (const std::u16string& driver : machine.drivers()) {
+  for (const zktest::ShippedDriver& shipped : machine.drivers()) {
+    const std::u16string& driver = shipped.name;
     const std::string name = zk::Utf16ToUtf8(driver);
-    const DRVDEVMODE record = machine.DefaultRecord(driver);
+    const DRVDEVMODE record = DefaultRecord(driver);
     EXPECT_EQ(record.dm.dmSize, 220) << name;
     EXPECT_EQ(record.dm.dmDriverExtra, 4204) << name;
     EXPECT_EQ(record.dm.dmSpecVersion, 0x401) << name;
@@ -196,18 +147,18 @@ TEST(DevmodeGoldenTest, EveryShippedModelHasItsGoldenDefaultRecord) {
 }
 
 TEST(DevmodeGoldenTest, TwoFreshRootsGiveTheSameRecords) {
-  if (!HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
+  if (!zktest::HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
   std::vector<DRVDEVMODE> first;
   {
-    ShippedMachine machine;
-    for (const std::u16string& driver : machine.drivers()) first.push_back(machine.DefaultRecord(driver));
+    zktest::ShippedMachine machine;
+    for (const auto& shipped : machine.drivers()) first.push_back(DefaultRecord(shipped.name));
   }
-  ShippedMachine machine;
+  zktest::ShippedMachine machine;
   ASSERT_EQ(machine.drivers().size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) {
-    const DRVDEVMODE again = machine.DefaultRecord(machine.drivers()[i]);
+    const DRVDEVMODE again = DefaultRecord(machine.drivers()[i].name);
     EXPECT_EQ(std::memcmp(&first[i], &again, sizeof again), 0)
-        << zk::Utf16ToUtf8(machine.drivers()[i]) << "\n" << Describe(DevmodeDifferences(first[i], again));
+        << zk::Utf16ToUtf8(machine.drivers()[i].name) << "\n" << Describe(DevmodeDifferences(first[i], again));
   }
 }
 
@@ -216,9 +167,9 @@ TEST(DevmodeGoldenTest, TwoFreshRootsGiveTheSameRecords) {
 class DevmodeBuildTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
-    machine_ = std::make_unique<ShippedMachine>();
-    driver_ = machine_->drivers().front();
+    if (!zktest::HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
+    machine_ = std::make_unique<zktest::ShippedMachine>();
+    driver_ = machine_->drivers().front().name;
     LoadModelData(driver_.c_str(), &stamps_, FALSE);
     ASSERT_TRUE(GetModelView(driver_.c_str(), &shared_));
   }
@@ -237,7 +188,7 @@ class DevmodeBuildTest : public testing::Test {
     return record;
   }
 
-  std::unique_ptr<ShippedMachine> machine_;
+  std::unique_ptr<zktest::ShippedMachine> machine_;
   std::u16string driver_;
   DATAVERSION stamps_{};
   MODELVIEW shared_{};

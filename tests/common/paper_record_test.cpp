@@ -9,49 +9,30 @@
 #include "model_data.h"
 #include "model_view.h"
 #include "paper_record.h"
-#include "support/scratch_root.h"
+#include "common/support/shipped_machine.h"
 #include "zk/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDriverDirectory[] = "drive/c/Windows/System32/spool/drivers/x64/3";
-constexpr char kZktmFolder[] = "drive/c/ProgramData/Valmiro/Drv/ZKTM";
-constexpr char16_t kDependentFiles[] = u"ZKTM_UI.DLL\0ZKTM.CAP\0ZKTM.VER\0ZKTM.DAT\0RNVU.DAT\0";
 constexpr char16_t kModel[] = u"Valmiro ZKTM C3530";  // A3, model id 1, no short menu
 
-// A fresh machine with the shipped data in its driver directory and kModel loaded; the
-// view shows the model's general paper list.
+// A machine with the shipped data and kModel loaded; the view shows the model's general
+// paper list.
 class PaperRecordTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(ZK_SHIPPED_DATA) / "ZKTM.DAT")) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
-    const fs::path driverDirectory = fs::path(root_.path()) / kDriverDirectory;
-    fs::create_directories(driverDirectory);
-    for (const auto& entry : fs::directory_iterator(ZK_SHIPPED_DATA))
-      fs::copy_file(entry.path(), driverDirectory / entry.path().filename());
-    fs::create_directories(fs::path(root_.path()) / kZktmFolder);
-    zk::SetMachineSetting("program_path", "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZKTM_UI.DLL");
-    const std::u16string key =
-        std::u16string(u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\") +
-        kModel;
-    HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(handle, u"Dependent Files", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kDependentFiles),
-                   sizeof kDependentFiles);
-    RegCloseKey(handle);
-    ModelDataAttach();
+    if (!zktest::HaveShippedData()) GTEST_SKIP() << "no shipped data in " << ZK_SHIPPED_DATA;
+    machine_ = std::make_unique<zktest::ShippedMachine>();
     ASSERT_TRUE(LoadModelData(kModel, nullptr, FALSE) || FindModelInfo(kModel));
     ASSERT_TRUE(GetModelView(kModel, &view_));
     view_.papers = &view_.info->paper;
   }
-  void TearDown() override { ModelDataDetach(); }
 
   const USERSIZERANGE& FreeSize() const { return view_.info->userSizes[kRangeFreeSizePortrait]; }
 
-  zktest::ScratchRoot root_;
+  std::unique_ptr<zktest::ShippedMachine> machine_;
   MODELVIEW view_{};
 };
 
