@@ -11,6 +11,8 @@
 #include "devmode_quality.h"
 #include "devmode_rules.h"
 #include "paper_lookup.h"
+#include "source_lookup.h"
+#include "super_long.h"
 #include "user_papers.h"
 
 namespace {
@@ -139,46 +141,12 @@ const PAPERDEF* FindPaperByCode(const MODELVIEW& view, SHORT code) {
   return nullptr;
 }
 
-bool HasSource(const MODELINFO& info, LONG code) {
-  for (WORD i = 0; i < std::min<WORD>(info.sources.count, 32); ++i)
-    if (info.sources.items[i] < std::size(kSources) && kSources[info.sources.items[i]].code == code) return true;
-  for (WORD i = 0; i < std::min<WORD>(info.paperTypes.count, 32); ++i)
-    if (info.paperTypes.items[i] < std::size(kPaperTypes) && kPaperTypes[info.paperTypes.items[i]].code == code)
-      return true;
-  return false;
-}
-
-// The default source: the "SourceOrder" entry, or the default paper type when the model
-// gives none.
-SHORT DefaultSource(const MODELINFO& info) {
-  const INDEXLIST& sources = info.sources;
-  if (sources.defaultIndex >= 0 && sources.defaultIndex < sources.count) {
-    const WORD slot = sources.items[sources.defaultIndex];
-    return slot < std::size(kSources) ? static_cast<SHORT>(kSources[slot].code) : 0;
-  }
-  const INDEXLIST& types = info.paperTypes;
-  if (types.defaultIndex >= 0 && types.defaultIndex < types.count) {
-    const WORD row = types.items[types.defaultIndex];
-    return row < std::size(kPaperTypes) ? static_cast<SHORT>(kPaperTypes[row].code) : 0;
-  }
-  return 0;
-}
-
 SHORT DefaultMedia(const MODELINFO& info) {
   const INDEXLIST& media = info.mediaTypes;
   if (media.defaultIndex < 0 || media.defaultIndex >= media.count) return 0;
   const WORD row = media.items[media.defaultIndex];
   return row < std::size(kMediaTable) ? static_cast<SHORT>(kMediaTable[row].mediaIndex) : 0;
 }
-
-// Display units of the super-long settings to 1/600 inch, rounding the magnitude.
-LONG SlpToDots(LONG value, bool inch) {
-  const LONG magnitude = value < 0 ? -value : value;
-  const LONG dots = inch ? (magnitude * 6000 + 5000) / 10000 : (magnitude * 6000 + 12700) / 25400;
-  return value < 0 ? -dots : dots;
-}
-
-WORD TenthMmToThousandthInch(LONG value) { return static_cast<WORD>((value * 1000 + 127) / 254); }
 
 void CopyName(WCHAR (&field)[kDevmodeNameChars], LPCWSTR name) {
   if (name) lstrcpynW(field, name, kDevmodeNameChars);
@@ -265,20 +233,12 @@ void SetPaper(DRVDEVMODE& record, const MODELVIEW& view) {
     record.dm.dmPaperLength = static_cast<SHORT>(size.cy);
   }
   const MODELINFO& info = *view.info;
-  if (!HasSource(info, record.dm.dmDefaultSource)) record.dm.dmDefaultSource = DefaultSource(info);
+  if (!IsModelSource(info, record.dm.dmDefaultSource)) record.dm.dmDefaultSource = static_cast<SHORT>(SourceCodeAt(info, -1));
   record.MediaType = DefaultMedia(info);
 }
 
 void SetSuperLong(DRVDEVMODE& record, const MODELVIEW& view) {
-  const SIZE size = PaperRowMetricSize(FindPaperByCode(view, kPaperSuperLong));
-  record.SLPWidth = static_cast<SHORT>(size.cx);
-  record.SLPLength = static_cast<SHORT>(size.cy);
-  record.SLPWidthInch = record.EffSLPWidthInch = TenthMmToThousandthInch(size.cx);
-  record.SLPLengthInch = record.EffSLPLengthInch = TenthMmToThousandthInch(size.cy);
-  const bool inch = record.DispTypeSLP != 0;
-  record.EffSLP_Start = SlpToDots(record.SLP_Start_UI, inch);
-  record.EffSLP_Cut = SlpToDots(record.SLP_Cut_UI, inch);
-  record.SLP_MarginUI = static_cast<SHORT>((record.SLP_Margin * 10000 + 3000) / 6000);
+  SetSuperLongDefaults(record, PaperRowMetricSize(FindPaperByCode(view, kPaperSuperLong)));
 }
 
 void SetFields(DRVDEVMODE& record, const UDSETTINGS& ud) {

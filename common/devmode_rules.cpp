@@ -1,6 +1,7 @@
 // Rules between settings, shared by default building, merging and validation.
 #include "devmode_rules.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -22,6 +23,35 @@ constexpr NUPROW kNupLayouts[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {6, 2, 3}, {8
 
 constexpr WORD kDetailAppCollate = 0x10;
 constexpr SHORT kColorAdjustIcm = 2;
+
+// EnlargeFlags bits.
+constexpr DWORD kEnlargeAuto = 0x1;
+constexpr DWORD kEnlargeTurned = 0x2;
+constexpr DWORD kEnlargeOverlap = 0x8;
+
+struct GRID {
+  LONG columns, rows;
+};
+
+// The sheets a poster spreads over; none for an empty custom grid.
+GRID PosterGrid(const DRVDEVMODE& record) {
+  switch (record.EnlargeTiles) {
+    case 2: return {1, 2};
+    case 4: return {2, 2};
+    case 9: return {3, 3};
+    case -1: return {record.CstmX, record.CstmY};
+    default: return {0, 0};
+  }
+}
+
+// How much a page of `page` size grows over a grid of sheets of `sheet` size (less the
+// overlap each sheet shares), with the grid laid either way round.
+double PosterScale(SIZE page, SIZE sheet, GRID grid, LONG overlap) {
+  const auto fit = [&](LONG columns, LONG rows) {
+    return std::min(double(columns) * (sheet.cx - overlap) / page.cx, double(rows) * (sheet.cy - overlap) / page.cy);
+  };
+  return std::max(fit(grid.columns, grid.rows), fit(grid.rows, grid.columns));
+}
 
 void SetBlackFinish(DRVDEVMODE& record, SHORT on, SHORT mode) {
   record.BlackFinishOn = on;
@@ -98,4 +128,21 @@ void DeriveNupLayout(DRVDEVMODE& record) {
 
 void DeriveRasterOutput(DRVDEVMODE& record, const MODELINFO& info) {
   record.RasterOutput = (info.capFlags & CAP_RESIDENTFONT) ? 0 : 1;
+}
+
+void ApplyPosterOrientationRule(DRVDEVMODE& record) {
+  if (!(record.EnlargeFlags & kEnlargeAuto)) return;
+  const GRID grid = PosterGrid(record);
+  const SIZE page{record.dm.dmPaperWidth, record.dm.dmPaperLength};
+  const SIZE sheet = (record.FitFlags & 0x1) ? SIZE{record.SheetWidth, record.SheetLength} : page;
+  const LONG overlap = (record.EnlargeFlags & kEnlargeOverlap) ? record.OverlapWidth : 0;
+  if (grid.columns <= 0 || grid.rows <= 0 || page.cx <= 0 || page.cy <= 0 || sheet.cx <= overlap ||
+      sheet.cy <= overlap) {
+    record.EnlargeFlags &= ~kEnlargeTurned;
+    return;
+  }
+  const double upright = PosterScale(page, sheet, grid, overlap);
+  const double turned = PosterScale(page, SIZE{sheet.cy, sheet.cx}, grid, overlap);
+  if (turned > upright) record.EnlargeFlags |= kEnlargeTurned;
+  else record.EnlargeFlags &= ~kEnlargeTurned;
 }

@@ -20,3 +20,6 @@ void DeriveNupLayout(DRVDEVMODE& record);
 // The raster-output switch follows the model alone: 1 for a model without resident fonts
 // (it can only print rasters), 0 otherwise. No caller's record can change it.
 void DeriveRasterOutput(DRVDEVMODE& record, const MODELINFO& info);
+// Poster printing: with automatic direction (EnlargeFlags bit 0), bit 1 says the tiles
+// print on turned sheets, set when that enlarges the page more than upright sheets do.
+void ApplyPosterOrientationRule(DRVDEVMODE& record);

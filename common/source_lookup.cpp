@@ -68,6 +68,11 @@ int FindPaperTypeRow(const MODELINFO& info, WORD paperTypeCode) {
                   paperTypeCode);
 }
 
+bool IsModelSource(const MODELINFO& info, LONG code) {
+  if (code < 0 || code > 0xFFFF) return false;
+  return FindSourceRow(info, static_cast<WORD>(code)) >= 0 || FindPaperTypeRow(info, static_cast<WORD>(code)) >= 0;
+}
+
 WORD SourceCodeAt(const MODELINFO& info, int position) { return SourceSlotAt(info, position).code; }
 
 LPCWSTR SourceNameAt(const MODELINFO& info, int position) { return SourceSlotAt(info, position).name; }

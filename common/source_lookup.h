@@ -27,6 +27,8 @@ inline constexpr int kPaperTypePositionBase = 256;
 // The first list position whose slot or row has the code; -1 when none has.
 int FindSourceRow(const MODELINFO& info, WORD sourceCode);
 int FindPaperTypeRow(const MODELINFO& info, WORD paperTypeCode);
+// Whether the code is one of the model's sources or paper types.
+bool IsModelSource(const MODELINFO& info, LONG code);
 // The source at a position (positions 256 and up: the paper type list). An invalid
 // position means the model's default source: its default slot, or the default paper type
 // when the source list has no default.
