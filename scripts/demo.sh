@@ -24,3 +24,10 @@ step "ZKTM.INI after the installation: the preset papers and watermarks merged i
 step "a value written through the profile functions, then read back"
 "$zktm" --root "$root" ini "$ini" Demo Greeting '"Hello from the demo"'
 "$zktm" --root "$root" ini "$ini" demo GREETING
+
+step "zktm --root $root devmode    (the default printer's settings record, field by field)"
+"$zktm" --root "$root" devmode
+
+step "an application's changes, merged and validated by the driver (replaced values on stderr)"
+"$zktm" --root "$root" devmode --set dmCopies=0 --set multipage=5 --set dmScale=141 2>&1 |
+  grep -E '^zktm:|  (dmCopies|dmScale|multipage|NupPages|NupShort|NupLong|ZoomPreset) '

@@ -8,23 +8,11 @@
 #include "winddiui.h"
 #include "strsafe.h"
 
-#include <memory>
-
 #include "data_files.h"
 #include "model_data.h"
+#include "printer_info.h"
 
 namespace {
-
-// The spooler's driver name of a printer.
-bool GetDriverName(HANDLE printer, WCHAR (&name)[MAX_PATH]) {
-  DWORD needed = 0;
-  if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-    return false;
-  auto buffer = std::make_unique<BYTE[]>(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 2, buffer.get(), needed, &needed)) return false;
-  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.get());
-  return SUCCEEDED(StringCchCopyW(name, MAX_PATH, info->pName));
-}
 
 // A new settings file is UTF-16: the byte-order mark alone, so that every later write
 // through the profile functions keeps the encoding.
@@ -41,18 +29,13 @@ void CreateSettingsFile() {
 }
 
 void InitializePrinter(LPWSTR printerName) {
-  PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(printerName, &printer, &access)) return;
-  WCHAR driverName[MAX_PATH];
-  const bool known = GetDriverName(printer, driverName);
-  ClosePrinter(printer);
-  if (!known) return;
+  PRINTERINFO printer;
+  if (!ReadPrinterInfo(printerName, printer)) return;
 
   WCHAR folder[MAX_PATH];
   if (GetCacheFolder(kSettingsFamily, folder)) SHCreateDirectoryExW(nullptr, folder, nullptr);
   CreateSettingsFile();
-  LoadModelData(driverName, nullptr, TRUE);
+  LoadModelData(printer.driverName, nullptr, TRUE);
 }
 
 }  // namespace

@@ -306,6 +306,18 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DMCOLLATE_FALSE 0
 #define DMCOLLATE_TRUE 1
 
+// DocumentProperties modes.
+#define DM_UPDATE 1
+#define DM_COPY 2
+#define DM_PROMPT 4
+#define DM_MODIFY 8
+#define DM_IN_DEFAULT DM_UPDATE
+#define DM_OUT_DEFAULT DM_UPDATE
+#define DM_OUT_BUFFER DM_COPY
+#define DM_IN_PROMPT DM_PROMPT
+#define DM_IN_BUFFER DM_MODIFY
+#define DM_NOPERMISSION 32
+
 // dmNup
 #define DMNUP_SYSTEM 1
 #define DMNUP_ONEUP 2

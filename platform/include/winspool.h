@@ -258,3 +258,22 @@ WINBASEAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPC
                                           LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
 WINBASEAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
                                           LPBYTE pData, DWORD cbData);
+
+// Jobs. A document started on a handle is a job of the printer until it ends; its bytes
+// go to the printer's port, or to DOC_INFO_1W.pOutputFile when one is named.
+WINBASEAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
+WINBASEAPI BOOL WINAPI StartPagePrinter(HANDLE hPrinter);
+WINBASEAPI BOOL WINAPI EndPagePrinter(HANDLE hPrinter);
+WINBASEAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+WINBASEAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter);
+WINBASEAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
+WINBASEAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                               LPDWORD pcbNeeded);
+WINBASEAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
+WINBASEAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob,
+                                 DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
+
+// The settings record of a printer, from its driver (without a window: a prompt is not
+// offered). Mode 0 answers the size of the record.
+WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+                                           PDEVMODEW pDevModeInput, DWORD fMode);

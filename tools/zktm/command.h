@@ -23,6 +23,7 @@ struct Command {
 extern const Command kInstallCommand;
 extern const Command kMachineCommand;
 extern const Command kIniCommand;
+extern const Command kDevmodeCommand;
 
 // One line on stderr: "zktm: <subject>: <problem>".
 void ReportError(const std::string& subject, const std::string& problem);

@@ -10,7 +10,8 @@ namespace {
 
 using zktm::Command;
 
-const Command* const kCommands[] = {&zktm::kInstallCommand, &zktm::kMachineCommand, &zktm::kIniCommand};
+const Command* const kCommands[] = {&zktm::kInstallCommand, &zktm::kMachineCommand, &zktm::kIniCommand,
+                                     &zktm::kDevmodeCommand};
 
 void PrintCommandHelp(const Command& command) {
   std::printf("usage: zktm [--root DIR] %s\n  %s\n", command.synopsis, command.summary);

@@ -1,8 +1,7 @@
 #include "common/support/shipped_machine.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <stdexcept>
 
 #include "model_data.h"
 #include "windows.h"
@@ -36,8 +35,9 @@ void RegisterDriver(const std::u16string& driverName) {
   const std::u16string path =
       u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" + driverName;
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    throw std::runtime_error("cannot register a shipped driver");
   RegSetValueExW(key, u"Dependent Files", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kDependentFiles),
                  sizeof kDependentFiles);
   RegCloseKey(key);
