@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/guard.h"
+#include "libloaderapi.h"
 #include "winddiui.h"
 #include "winspool.h"
 
