@@ -1,4 +1,4 @@
-// Print spooler: printers, drivers and printer data.
+// Print spooler: printers, drivers, printer data and jobs.
 #pragma once
 
 #include "windef.h"
@@ -130,6 +130,46 @@ typedef struct _PRINTER_INFO_4W {
   DWORD Attributes;
 } PRINTER_INFO_4W, *PPRINTER_INFO_4W, *LPPRINTER_INFO_4W;
 
+// SetJobW commands.
+#define JOB_CONTROL_PAUSE 1
+#define JOB_CONTROL_RESUME 2
+#define JOB_CONTROL_CANCEL 3
+#define JOB_CONTROL_RESTART 4
+#define JOB_CONTROL_DELETE 5
+#define JOB_CONTROL_SENT_TO_PRINTER 6
+#define JOB_CONTROL_LAST_PAGE_EJECTED 7
+
+// JOB_INFO_1W.Status and JOB_INFO_2W.Status
+#define JOB_STATUS_PAUSED 0x00000001
+#define JOB_STATUS_ERROR 0x00000002
+#define JOB_STATUS_DELETING 0x00000004
+#define JOB_STATUS_SPOOLING 0x00000008
+#define JOB_STATUS_PRINTING 0x00000010
+#define JOB_STATUS_OFFLINE 0x00000020
+#define JOB_STATUS_PAPEROUT 0x00000040
+#define JOB_STATUS_PRINTED 0x00000080
+#define JOB_STATUS_DELETED 0x00000100
+#define JOB_STATUS_BLOCKED_DEVQ 0x00000200
+#define JOB_STATUS_USER_INTERVENTION 0x00000400
+#define JOB_STATUS_RESTART 0x00000800
+#define JOB_STATUS_COMPLETE 0x00001000
+
+// JOB_INFO_1W.Position in SetJobW: keep the job where it is.
+#define JOB_POSITION_UNSPECIFIED 0
+
+// Errors of printing and of ports. They belong with the others in winerror.h; an
+// identical definition there later does no harm.
+#define ERROR_PRINT_CANCELLED 63L
+#define ERROR_NETNAME_DELETED 64L
+#define ERROR_BAD_NET_NAME 67L
+#define ERROR_SEM_TIMEOUT 121L
+#define ERROR_CONNECTION_REFUSED 1225L
+#define ERROR_NETWORK_UNREACHABLE 1231L
+#define ERROR_HOST_UNREACHABLE 1232L
+#define ERROR_INVALID_DATATYPE 1804L
+#define ERROR_INVALID_PRINTER_STATE 1906L
+#define ERROR_SPL_NO_STARTDOC 3003L
+
 typedef struct _PRINTER_DEFAULTSW {
   LPWSTR pDatatype;
   LPDEVMODEW pDevMode;
@@ -162,10 +202,73 @@ typedef struct _DRIVER_INFO_3W {
   LPWSTR pDefaultDataType;
 } DRIVER_INFO_3W, *PDRIVER_INFO_3W, *LPDRIVER_INFO_3W;
 
+// PRINTER_INFO_8W: the printer's global default device mode; PRINTER_INFO_9W: the
+// user's own default device mode for the printer.
+typedef struct _PRINTER_INFO_8W {
+  LPDEVMODEW pDevMode;
+} PRINTER_INFO_8W, *PPRINTER_INFO_8W, *LPPRINTER_INFO_8W;
+
+typedef struct _PRINTER_INFO_9W {
+  LPDEVMODEW pDevMode;
+} PRINTER_INFO_9W, *PPRINTER_INFO_9W, *LPPRINTER_INFO_9W;
+
+typedef struct _DOC_INFO_1W {
+  LPWSTR pDocName;
+  LPWSTR pOutputFile;
+  LPWSTR pDatatype;
+} DOC_INFO_1W, *PDOC_INFO_1W, *LPDOC_INFO_1W;
+
+typedef struct _JOB_INFO_1W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pDatatype;
+  LPWSTR pStatus;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD TotalPages;
+  DWORD PagesPrinted;
+  SYSTEMTIME Submitted;
+} JOB_INFO_1W, *PJOB_INFO_1W, *LPJOB_INFO_1W;
+
+typedef struct _JOB_INFO_2W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pNotifyName;
+  LPWSTR pDatatype;
+  LPWSTR pPrintProcessor;
+  LPWSTR pParameters;
+  LPWSTR pDriverName;
+  LPDEVMODEW pDevMode;
+  LPWSTR pStatus;
+  PSECURITY_DESCRIPTOR pSecurityDescriptor;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD TotalPages;
+  DWORD Size;
+  SYSTEMTIME Submitted;
+  DWORD Time;
+  DWORD PagesPrinted;
+} JOB_INFO_2W, *PJOB_INFO_2W, *LPJOB_INFO_2W;
+
 // The driver is a Unicode build.
 typedef PRINTER_INFO_1W PRINTER_INFO_1;
 typedef PRINTER_INFO_2W PRINTER_INFO_2;
 typedef PRINTER_INFO_4W PRINTER_INFO_4;
+typedef PRINTER_INFO_8W PRINTER_INFO_8;
+typedef PRINTER_INFO_9W PRINTER_INFO_9;
+typedef DOC_INFO_1W DOC_INFO_1;
+typedef JOB_INFO_1W JOB_INFO_1;
+typedef JOB_INFO_2W JOB_INFO_2;
 typedef PRINTER_DEFAULTSW PRINTER_DEFAULTS;
 typedef DRIVER_INFO_1W DRIVER_INFO_1;
 typedef DRIVER_INFO_2W DRIVER_INFO_2;
@@ -207,6 +310,36 @@ static_assert(offsetof(PRINTER_INFO_2W, AveragePPM) == 132);
 static_assert(sizeof(PRINTER_INFO_4W) == 24);
 static_assert(offsetof(PRINTER_INFO_4W, pPrinterName) == 0 && offsetof(PRINTER_INFO_4W, pServerName) == 8);
 static_assert(offsetof(PRINTER_INFO_4W, Attributes) == 16);
+
+static_assert(sizeof(PRINTER_INFO_8W) == 8 && offsetof(PRINTER_INFO_8W, pDevMode) == 0);
+static_assert(sizeof(PRINTER_INFO_9W) == 8 && offsetof(PRINTER_INFO_9W, pDevMode) == 0);
+
+static_assert(sizeof(DOC_INFO_1W) == 24);
+static_assert(offsetof(DOC_INFO_1W, pDocName) == 0 && offsetof(DOC_INFO_1W, pOutputFile) == 8);
+static_assert(offsetof(DOC_INFO_1W, pDatatype) == 16);
+
+static_assert(sizeof(JOB_INFO_1W) == 96);
+static_assert(offsetof(JOB_INFO_1W, JobId) == 0 && offsetof(JOB_INFO_1W, pPrinterName) == 8);
+static_assert(offsetof(JOB_INFO_1W, pMachineName) == 16 && offsetof(JOB_INFO_1W, pUserName) == 24);
+static_assert(offsetof(JOB_INFO_1W, pDocument) == 32 && offsetof(JOB_INFO_1W, pDatatype) == 40);
+static_assert(offsetof(JOB_INFO_1W, pStatus) == 48 && offsetof(JOB_INFO_1W, Status) == 56);
+static_assert(offsetof(JOB_INFO_1W, Priority) == 60 && offsetof(JOB_INFO_1W, Position) == 64);
+static_assert(offsetof(JOB_INFO_1W, TotalPages) == 68 && offsetof(JOB_INFO_1W, PagesPrinted) == 72);
+static_assert(offsetof(JOB_INFO_1W, Submitted) == 76);
+
+static_assert(sizeof(JOB_INFO_2W) == 160);
+static_assert(offsetof(JOB_INFO_2W, JobId) == 0 && offsetof(JOB_INFO_2W, pPrinterName) == 8);
+static_assert(offsetof(JOB_INFO_2W, pMachineName) == 16 && offsetof(JOB_INFO_2W, pUserName) == 24);
+static_assert(offsetof(JOB_INFO_2W, pDocument) == 32 && offsetof(JOB_INFO_2W, pNotifyName) == 40);
+static_assert(offsetof(JOB_INFO_2W, pDatatype) == 48 && offsetof(JOB_INFO_2W, pPrintProcessor) == 56);
+static_assert(offsetof(JOB_INFO_2W, pParameters) == 64 && offsetof(JOB_INFO_2W, pDriverName) == 72);
+static_assert(offsetof(JOB_INFO_2W, pDevMode) == 80 && offsetof(JOB_INFO_2W, pStatus) == 88);
+static_assert(offsetof(JOB_INFO_2W, pSecurityDescriptor) == 96 && offsetof(JOB_INFO_2W, Status) == 104);
+static_assert(offsetof(JOB_INFO_2W, Priority) == 108 && offsetof(JOB_INFO_2W, Position) == 112);
+static_assert(offsetof(JOB_INFO_2W, StartTime) == 116 && offsetof(JOB_INFO_2W, UntilTime) == 120);
+static_assert(offsetof(JOB_INFO_2W, TotalPages) == 124 && offsetof(JOB_INFO_2W, Size) == 128);
+static_assert(offsetof(JOB_INFO_2W, Submitted) == 132 && offsetof(JOB_INFO_2W, Time) == 148);
+static_assert(offsetof(JOB_INFO_2W, PagesPrinted) == 152);
 
 static_assert(sizeof(PRINTER_DEFAULTSW) == 24);
 static_assert(offsetof(PRINTER_DEFAULTSW, pDatatype) == 0 && offsetof(PRINTER_DEFAULTSW, pDevMode) == 8);

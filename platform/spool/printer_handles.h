@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "spool/printer_store.h"
 #include "winspool.h"
@@ -16,6 +17,9 @@ inline constexpr ACCESS_MASK kDeleteAccess = 0x00010000;
 struct PrinterHandle {
   std::u16string printer;
   ACCESS_MASK access = 0;
+  // The defaults OpenPrinterW was given for the documents of this handle; empty when none.
+  std::vector<BYTE> devMode;
+  std::u16string datatype;
 };
 
 // The rights a caller's defaults ask for, generic rights mapped to the printer's;

@@ -74,6 +74,10 @@ size_t DevModeSize(const BYTE* devMode) {
   return size_t{size} + extra;
 }
 
+bool IsWholeDevMode(std::span<const BYTE> devMode) {
+  return devMode.size() >= kMinDevModeSize && DevModeSize(devMode.data()) == devMode.size();
+}
+
 DWORD FindPrinter(std::u16string_view name, std::u16string& stored) {
   RegKey key;
   if (const DWORD status = OpenRecordKey(name, key); status != ERROR_SUCCESS) return status;
@@ -94,8 +98,7 @@ DWORD LoadPrinter(std::u16string_view name, PrinterRecord& record) {
   const LSTATUS status = ReadBinary(key.get(), kDevModeValue, record.devMode);
   if (status == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (status != ERROR_SUCCESS) return status;
-  const bool whole = record.devMode.size() >= kMinDevModeSize && DevModeSize(record.devMode.data()) == record.devMode.size();
-  return whole ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+  return IsWholeDevMode(record.devMode) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 DWORD LoadAllPrinters(std::vector<PrinterRecord>& printers) {

@@ -37,6 +37,8 @@ bool IsValidPrinterName(std::u16string_view name);
 // The bytes of a device mode, its public part (dmSize) and its driver's part
 // (dmDriverExtra), read from its header; 0 when the header is not plausible.
 size_t DevModeSize(const BYTE* devMode);
+// A stored device mode: its header is plausible and it is exactly as long as it says.
+bool IsWholeDevMode(std::span<const BYTE> devMode);
 
 // The stored name of the printer called `name` without regard to case.
 // ERROR_INVALID_PRINTER_NAME when there is none.

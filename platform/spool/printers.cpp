@@ -7,8 +7,16 @@
 //   SetPrinterW needs PRINTER_ACCESS_ADMINISTER and DeletePrinter the delete right, else
 //     ERROR_ACCESS_DENIED;
 //   GetPrinterW and EnumPrintersW answer levels 1, 2 and 4 with the buffer rule of
-//     reply_buffer.h; level 2's pDevMode is the printer's default device mode, copied
-//     into the buffer, or NULL when it has none; EnumPrintersW lists by name;
+//     reply_buffer.h, GetPrinterW also levels 8 and 9; EnumPrintersW lists by name;
+//   the settings records (user_devmode.h): level 8's pDevMode is the printer's global
+//     record, level 9's the user's own, level 2's the one the user prints with (the
+//     user's own, else the global one); each is copied into the buffer, or NULL when
+//     there is none; SetPrinterW level 2 and 8 set the global record (level 8 with NULL
+//     removes it, and needs PRINTER_ACCESS_ADMINISTER like level 2), level 9 the
+//     user's own (NULL removes it; any handle will do);
+//   a port must be a file path or host:port (ports.h), else ERROR_UNKNOWN_PORT;
+//   OpenPrinterW keeps the defaults' device mode and datatype for the handle's jobs;
+//     ClosePrinter cancels a document left open on the handle;
 //   the first printer added becomes the user's default printer when there is none;
 //   SetPrinterW and DeletePrinter report a failure to update the user's default-printer
 //     entry; AddPrinterW does not, as its printer exists by then and its handle would
@@ -20,8 +28,11 @@
 #include "spool/answers.h"
 #include "spool/default_printer.h"
 #include "spool/driver_store.h"
+#include "spool/job_delivery.h"
+#include "spool/ports.h"
 #include "spool/printer_handles.h"
 #include "spool/reply_buffer.h"
+#include "spool/user_devmode.h"
 #include "winspool.h"
 
 using namespace zk::spool;
@@ -36,18 +47,28 @@ std::u16string TextOr(LPCWSTR text, const char16_t* fallback = u"") {
   return text && *text ? std::u16string(text) : std::u16string(fallback);
 }
 
+// A caller's device mode as the bytes its header says it has; none for NULL.
+DWORD CopyDevMode(const DEVMODEW* devMode, std::vector<BYTE>& bytes) {
+  bytes.clear();
+  if (!devMode) return ERROR_SUCCESS;
+  const BYTE* begin = reinterpret_cast<const BYTE*>(devMode);
+  const size_t size = DevModeSize(begin);
+  if (!size) return ERROR_INVALID_PARAMETER;
+  bytes.assign(begin, begin + size);
+  return ERROR_SUCCESS;
+}
+
 // The settings of a caller's PRINTER_INFO_2W, checked as AddPrinterW and SetPrinterW
 // check them, over `record`. The name and status are not settings; a NULL device mode
 // keeps the record's.
 DWORD ReadSettings(const PRINTER_INFO_2W& info, PrinterRecord& record) {
   DriverRecord driver;
   if (const DWORD status = LoadDriver(TextOr(info.pDriverName), driver); status != ERROR_SUCCESS) return status;
-  if (!info.pPortName || !*info.pPortName) return ERROR_UNKNOWN_PORT;
+  if (!info.pPortName || CheckPortName(info.pPortName) != ERROR_SUCCESS) return ERROR_UNKNOWN_PORT;
   if (info.Priority > MAX_PRIORITY || info.DefaultPriority > MAX_PRIORITY) return ERROR_INVALID_PRIORITY;
   if (info.StartTime >= kMinutesPerDay || info.UntilTime >= kMinutesPerDay) return ERROR_INVALID_PARAMETER;
-  const BYTE* devMode = reinterpret_cast<const BYTE*>(info.pDevMode);
-  const size_t devModeSize = devMode ? DevModeSize(devMode) : 0;
-  if (devMode && !devModeSize) return ERROR_INVALID_PARAMETER;
+  std::vector<BYTE> devMode;
+  if (const DWORD status = CopyDevMode(info.pDevMode, devMode); status != ERROR_SUCCESS) return status;
 
   record.driver = driver.name;
   record.port = info.pPortName;
@@ -63,7 +84,7 @@ DWORD ReadSettings(const PRINTER_INFO_2W& info, PrinterRecord& record) {
   record.defaultPriority = info.DefaultPriority;
   record.startTime = info.StartTime;
   record.untilTime = info.UntilTime;
-  if (devMode) record.devMode.assign(devMode, devMode + devModeSize);
+  if (info.pDevMode) record.devMode = std::move(devMode);
   return ERROR_SUCCESS;
 }
 
@@ -108,7 +129,7 @@ void FillInfo2(ReplyLayout& layout, const PrinterRecord& printer, PRINTER_INFO_2
   info.StartTime = printer.startTime;
   info.UntilTime = printer.untilTime;
   info.Status = printer.status;
-  info.cJobs = 0;
+  info.cJobs = CountJobs(printer.name);
   info.AveragePPM = 0;
 }
 
@@ -118,6 +139,26 @@ void FillInfo4(ReplyLayout& layout, const PrinterRecord& printer, PRINTER_INFO_4
   info.Attributes = printer.attributes;
 }
 
+// PRINTER_INFO_8W and PRINTER_INFO_9W: the record PickDevModes left in `devMode`.
+template <typename Info>
+void FillDevModeInfo(ReplyLayout& layout, const PrinterRecord& printer, Info& info) {
+  info.pDevMode = printer.devMode.empty() ? nullptr : static_cast<LPDEVMODEW>(layout.Block(printer.devMode));
+}
+
+// Levels 2 and 9 show the user's records: `devMode` of each printer becomes the one
+// the level reports.
+DWORD PickDevModes(DWORD level, std::span<PrinterRecord> printers) {
+  for (PrinterRecord& printer : printers) {
+    if (level == 2) {
+      if (const DWORD status = EffectiveDevMode(printer, printer.devMode); status != ERROR_SUCCESS) return status;
+    } else if (level == 9) {
+      const DWORD status = LoadUserDevMode(printer.name, printer.devMode);
+      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return status;
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
 DWORD PackPrinters(DWORD level, std::span<const PrinterRecord> printers, LPBYTE buffer, DWORD size, LPDWORD needed) {
   switch (level) {
     case 1: return PackReply<PRINTER_INFO_1W>(printers, FillInfo1, buffer, size, needed);
@@ -125,6 +166,26 @@ DWORD PackPrinters(DWORD level, std::span<const PrinterRecord> printers, LPBYTE 
     case 4: return PackReply<PRINTER_INFO_4W>(printers, FillInfo4, buffer, size, needed);
     default: return ERROR_INVALID_LEVEL;
   }
+}
+
+// GetPrinterW's levels: those EnumPrintersW has, and the settings records.
+DWORD PackPrinter(DWORD level, const PrinterRecord& printer, LPBYTE buffer, DWORD size, LPDWORD needed) {
+  const std::span<const PrinterRecord> one(&printer, 1);
+  switch (level) {
+    case 8: return PackReply<PRINTER_INFO_8W>(one, FillDevModeInfo<PRINTER_INFO_8W>, buffer, size, needed);
+    case 9: return PackReply<PRINTER_INFO_9W>(one, FillDevModeInfo<PRINTER_INFO_9W>, buffer, size, needed);
+    default: return PackPrinters(level, one, buffer, size, needed);
+  }
+}
+
+// SetPrinterW level 9: the user's own record, or none.
+DWORD SetUserDevMode(const PrinterRecord& printer, const BYTE* info) {
+  if (!info) return ERROR_INVALID_PARAMETER;
+  std::vector<BYTE> devMode;
+  if (const DWORD status = CopyDevMode(reinterpret_cast<const PRINTER_INFO_9W*>(info)->pDevMode, devMode);
+      status != ERROR_SUCCESS)
+    return status;
+  return devMode.empty() ? RemoveUserDevMode(printer.name) : StoreUserDevMode(printer.name, devMode);
 }
 
 bool IsLocal(LPCWSTR server) { return !server || !*server; }
@@ -151,7 +212,7 @@ HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
     // The printer is in place; failing to make it the default does not undo that, and
     // the user can still choose it.
     ChooseDefaultPrinterIfNone();
-    return AddHandle({record.name, PRINTER_ALL_ACCESS});
+    return AddHandle({record.name, PRINTER_ALL_ACCESS, {}, {}});
   });
 }
 
@@ -164,6 +225,7 @@ BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
       return Answer(status);
     std::lock_guard lock(RecordsLock());
     if (const DWORD status = ForHandle(RemovePrinter(handle.printer)); status != ERROR_SUCCESS) return Answer(status);
+    if (const DWORD status = RemoveUserDevMode(handle.printer); status != ERROR_SUCCESS) return Answer(status);
     return Answer(RefreshDefaultPrinter(handle.printer));
   });
 }
@@ -176,16 +238,26 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
     if (!phPrinter) return zk::Fail(ERROR_INVALID_PARAMETER, FALSE);
     *phPrinter = nullptr;
     if (!pPrinterName) return zk::Fail(ERROR_INVALID_PRINTER_NAME, FALSE);
-    std::u16string name;
-    if (const DWORD status = FindPrinter(pPrinterName, name); status != ERROR_SUCCESS) return Answer(status);
-    *phPrinter = AddHandle({name, GrantedAccess(pDefault)});
+    PrinterHandle handle;
+    if (const DWORD status = FindPrinter(pPrinterName, handle.printer); status != ERROR_SUCCESS) return Answer(status);
+    handle.access = GrantedAccess(pDefault);
+    if (pDefault) {
+      if (const DWORD status = CopyDevMode(pDefault->pDevMode, handle.devMode); status != ERROR_SUCCESS)
+        return Answer(status);
+      handle.datatype = TextOr(pDefault->pDatatype);
+    }
+    *phPrinter = AddHandle(std::move(handle));
     return TRUE;
   });
 }
 
 // ClosePrinter
 BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
-  return zk::Guard(FALSE, [&]() -> BOOL { return RemoveHandle(hPrinter) ? TRUE : zk::Fail(ERROR_INVALID_HANDLE, FALSE); });
+  return zk::Guard(FALSE, [&]() -> BOOL {
+    if (!RemoveHandle(hPrinter)) return zk::Fail(ERROR_INVALID_HANDLE, FALSE);
+    AbortDocument(hPrinter);
+    return TRUE;
+  });
 }
 
 // GetPrinterW
@@ -194,7 +266,9 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
     if (!pcbNeeded) return zk::Fail(ERROR_INVALID_PARAMETER, FALSE);
     PrinterRecord record;
     if (const DWORD status = LoadPrinterOfHandle(hPrinter, 0, record); status != ERROR_SUCCESS) return Answer(status);
-    return Answer(PackPrinters(Level, std::span<const PrinterRecord>(&record, 1), pPrinter, cbBuf, pcbNeeded));
+    if (const DWORD status = PickDevModes(Level, std::span<PrinterRecord>(&record, 1)); status != ERROR_SUCCESS)
+      return Answer(status);
+    return Answer(PackPrinter(Level, record, pPrinter, cbBuf, pcbNeeded));
   });
 }
 
@@ -203,12 +277,16 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
 // comment, location, print processor, datatype, parameters, attributes, priorities,
 // times, and the default device mode when one is given. The name cannot change here
 // (ERROR_NOT_SUPPORTED). Level 0 runs a command: pause, resume, purge, set status.
+// Levels 8 and 9 set the settings records.
 BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   return zk::Guard(FALSE, [&]() -> BOOL {
     std::lock_guard lock(RecordsLock());
     PrinterRecord record;
-    if (const DWORD status = LoadPrinterOfHandle(hPrinter, PRINTER_ACCESS_ADMINISTER, record); status != ERROR_SUCCESS)
+    const ACCESS_MASK needed = Level == 9 ? 0 : PRINTER_ACCESS_ADMINISTER;
+    if (const DWORD status = LoadPrinterOfHandle(hPrinter, needed, record); status != ERROR_SUCCESS)
       return Answer(status);
+    if ((Level == 8 || Level == 9) && Command != 0) return zk::Fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (Level == 9) return Answer(SetUserDevMode(record, pPrinter));
     if (Level == 0) {
       if (const DWORD status = ApplyCommand(Command, pPrinter, record.status); status != ERROR_SUCCESS)
         return Answer(status);
@@ -218,6 +296,11 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
       if (info.pPrinterName && !zk::EqualNoCase(info.pPrinterName, record.name))
         return zk::Fail(ERROR_NOT_SUPPORTED, FALSE);
       if (const DWORD status = ReadSettings(info, record); status != ERROR_SUCCESS) return Answer(status);
+    } else if (Level == 8) {
+      if (!pPrinter) return zk::Fail(ERROR_INVALID_PARAMETER, FALSE);
+      if (const DWORD status = CopyDevMode(reinterpret_cast<const PRINTER_INFO_8W*>(pPrinter)->pDevMode, record.devMode);
+          status != ERROR_SUCCESS)
+        return Answer(status);
     } else {
       return zk::Fail(ERROR_INVALID_LEVEL, FALSE);
     }
@@ -241,6 +324,7 @@ BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinter
     std::vector<PrinterRecord> printers;
     if (Flags & PRINTER_ENUM_LOCAL)
       if (const DWORD status = LoadAllPrinters(printers); status != ERROR_SUCCESS) return Answer(status);
+    if (const DWORD status = PickDevModes(Level, printers); status != ERROR_SUCCESS) return Answer(status);
     if (const DWORD status = PackPrinters(Level, printers, pPrinterEnum, cbBuf, pcbNeeded); status != ERROR_SUCCESS)
       return Answer(status);
     *pcReturned = static_cast<DWORD>(printers.size());

@@ -1,0 +1,55 @@
+// A printer device context: the printer it opened, the engine's device built from the
+// driver's rendering library, the interface library's document events and the drawing
+// state of the context.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/document_events.h"
+#include "gdi/handles.h"
+#include "zk/driver_host.h"
+
+namespace zk::gdi {
+
+struct DeviceContext {
+  enum class Stage { Idle, Document, Page };
+
+  ~DeviceContext();
+
+  HDC handle = nullptr;
+  HANDLE printer = nullptr;  // opened for the context, closed with it
+  std::u16string deviceName;
+  std::u16string port;
+  std::u16string driverPath;
+  DocumentEvents events;
+  std::unique_ptr<engine::PrinterDevice> device;
+  engine::Palette palette;  // the device's, for the colours of pens and brushes
+  Stage stage = Stage::Idle;
+  DWORD jobId = 0;  // of the open document
+
+  HGDIOBJ penHandle = nullptr;
+  std::shared_ptr<const GdiObject> pen;
+  HGDIOBJ brushHandle = nullptr;
+  std::shared_ptr<const GdiObject> brush;
+  POINT position{};
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF backgroundColor = RGB(255, 255, 255);
+  int backgroundMode = OPAQUE;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+
+  int Event(int event, ULONG inSize = 0, PVOID in = nullptr, ULONG outSize = 0, PVOID out = nullptr) const {
+    return events.Send(printer, handle, event, inSize, in, outSize, out);
+  }
+
+  // Takes the device's palette after the device was built or reset.
+  void ReadPalette();
+};
+
+// The settings record a call passes on into `out`: the public part and its private bytes;
+// none for NULL. False (ERROR_INVALID_PARAMETER) for a header too short to hold its sizes.
+bool CopyDevmode(const DEVMODEW* devmode, std::vector<BYTE>& out);
+
+}  // namespace zk::gdi

@@ -1,0 +1,84 @@
+// The handle tables, one lock for both.
+#include "gdi/handles.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "errhandlingapi.h"
+#include "winerror.h"
+
+namespace zk::gdi {
+
+namespace {
+
+struct Tables {
+  std::mutex lock;
+  ULONG_PTR next = 0x10000;  // small values look like errors or stock indexes
+  std::unordered_map<ULONG_PTR, std::shared_ptr<DeviceContext>> contexts;
+  std::unordered_map<ULONG_PTR, std::shared_ptr<const GdiObject>> objects;
+
+  ULONG_PTR NewHandle() { return next += 4; }
+};
+
+Tables& Get() {
+  static Tables tables;
+  return tables;
+}
+
+ULONG_PTR Key(const void* handle) { return reinterpret_cast<ULONG_PTR>(handle); }
+
+template <typename Map>
+typename Map::mapped_type Find(Map& map, const void* handle) {
+  Tables& tables = Get();
+  std::lock_guard guard(tables.lock);
+  const auto found = map.find(Key(handle));
+  if (found != map.end()) return found->second;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
+}  // namespace
+
+HDC AddContext(std::shared_ptr<DeviceContext> context) {
+  Tables& tables = Get();
+  std::lock_guard guard(tables.lock);
+  const ULONG_PTR handle = tables.NewHandle();
+  tables.contexts.emplace(handle, std::move(context));
+  return reinterpret_cast<HDC>(handle);
+}
+
+std::shared_ptr<DeviceContext> FindContext(HDC handle) { return Find(Get().contexts, handle); }
+
+std::shared_ptr<DeviceContext> RemoveContext(HDC handle) {
+  Tables& tables = Get();
+  std::lock_guard guard(tables.lock);
+  const auto found = tables.contexts.find(Key(handle));
+  if (found == tables.contexts.end()) return nullptr;
+  auto context = std::move(found->second);
+  tables.contexts.erase(found);
+  return context;
+}
+
+HGDIOBJ AddObject(std::shared_ptr<const GdiObject> object) {
+  Tables& tables = Get();
+  std::lock_guard guard(tables.lock);
+  const ULONG_PTR handle = tables.NewHandle();
+  tables.objects.emplace(handle, std::move(object));
+  return reinterpret_cast<HGDIOBJ>(handle);
+}
+
+std::shared_ptr<const GdiObject> FindObject(HGDIOBJ handle) { return Find(Get().objects, handle); }
+
+void RemoveObject(HGDIOBJ handle) {
+  Tables& tables = Get();
+  std::lock_guard guard(tables.lock);
+  tables.objects.erase(Key(handle));
+}
+
+bool IsContext(HGDIOBJ handle) {
+  Tables& tables = Get();
+  std::lock_guard guard(tables.lock);
+  return tables.contexts.count(Key(handle)) != 0;
+}
+
+}  // namespace zk::gdi

@@ -1,0 +1,121 @@
+// Pens and brushes: creation, the stock objects, selection into a context and deletion.
+//
+// Rules kept here, as on the platform:
+//   CreatePen takes PS_SOLID, PS_NULL and PS_INSIDEFRAME (drawn as solid); widths 0 and
+//     1 give a one-pixel (cosmetic) pen, a negative width counts as 0; dashed styles are
+//     not drawn yet (ERROR_NOT_SUPPORTED);
+//   a context starts with BLACK_PEN and WHITE_BRUSH;
+//   SelectObject answers the object of the same kind it replaced, NULL for a bad context
+//     or object (ERROR_INVALID_HANDLE);
+//   DeleteObject of a stock object succeeds and changes nothing; a context keeps drawing
+//     with an object it selected even after the handle was deleted.
+#include "gdi/objects.h"
+
+#include <array>
+#include <utility>
+
+#include "base/guard.h"
+#include "gdi/device_context.h"
+
+using namespace zk::gdi;
+
+namespace {
+
+struct StockRow {
+  DWORD type;
+  UINT style;
+  COLORREF color;
+};
+
+// Indexed by the GetStockObject number.
+constexpr std::array<StockRow, NULL_PEN + 1> kStock = {{
+    {OBJ_BRUSH, BS_SOLID, RGB(255, 255, 255)},  // WHITE_BRUSH
+    {OBJ_BRUSH, BS_SOLID, RGB(192, 192, 192)},  // LTGRAY_BRUSH
+    {OBJ_BRUSH, BS_SOLID, RGB(128, 128, 128)},  // GRAY_BRUSH
+    {OBJ_BRUSH, BS_SOLID, RGB(64, 64, 64)},     // DKGRAY_BRUSH
+    {OBJ_BRUSH, BS_SOLID, RGB(0, 0, 0)},        // BLACK_BRUSH
+    {OBJ_BRUSH, BS_NULL, 0},                    // NULL_BRUSH
+    {OBJ_PEN, PS_SOLID, RGB(255, 255, 255)},    // WHITE_PEN
+    {OBJ_PEN, PS_SOLID, RGB(0, 0, 0)},          // BLACK_PEN
+    {OBJ_PEN, PS_NULL, 0},                      // NULL_PEN
+}};
+
+HGDIOBJ Make(GdiObject object) { return AddObject(std::make_shared<const GdiObject>(object)); }
+
+}  // namespace
+
+namespace zk::gdi {
+
+HGDIOBJ StockObject(int index) {
+  static const std::array<HGDIOBJ, kStock.size()> handles = [] {
+    std::array<HGDIOBJ, kStock.size()> made{};
+    for (size_t i = 0; i < kStock.size(); ++i) {
+      made[i] = Make(GdiObject{kStock[i].type, kStock[i].style, 0, kStock[i].color, true});
+    }
+    return made;
+  }();
+  return index >= 0 && static_cast<size_t>(index) < handles.size() ? handles[static_cast<size_t>(index)] : nullptr;
+}
+
+}  // namespace zk::gdi
+
+// CreatePen
+HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+  return zk::Guard(HPEN{}, [&] {
+    if (iStyle != PS_SOLID && iStyle != PS_NULL && iStyle != PS_INSIDEFRAME) {
+      return zk::Fail(iStyle >= PS_DASH && iStyle <= PS_DASHDOTDOT ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER,
+                      HPEN{});
+    }
+    const UINT style = iStyle == PS_NULL ? PS_NULL : PS_SOLID;
+    return static_cast<HPEN>(Make(GdiObject{OBJ_PEN, style, cWidth < 0 ? 0 : cWidth, color, false}));
+  });
+}
+
+// CreateSolidBrush
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  return zk::Guard(HBRUSH{}, [&] {
+    return static_cast<HBRUSH>(Make(GdiObject{OBJ_BRUSH, BS_SOLID, 0, color, false}));
+  });
+}
+
+// GetStockObject
+HGDIOBJ WINAPI GetStockObject(int i) {
+  return zk::Guard(HGDIOBJ{}, [&] {
+    const HGDIOBJ object = StockObject(i);
+    return object != nullptr ? object : zk::Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
+  });
+}
+
+// SelectObject
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  return zk::Guard(HGDIOBJ{}, [&]() -> HGDIOBJ {
+    const auto context = FindContext(hdc);
+    if (!context) return nullptr;
+    auto object = FindObject(h);
+    if (!object) return nullptr;
+    const bool pen = object->type == OBJ_PEN;
+    HGDIOBJ& selected = pen ? context->penHandle : context->brushHandle;
+    auto& current = pen ? context->pen : context->brush;
+    current = std::move(object);
+    return std::exchange(selected, h);
+  });
+}
+
+// DeleteObject
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+  return zk::Guard(FALSE, [&] {
+    const auto object = FindObject(ho);
+    if (!object) return FALSE;
+    if (!object->stock) RemoveObject(ho);
+    return TRUE;
+  });
+}
+
+// GetObjectType
+DWORD WINAPI GetObjectType(HGDIOBJ h) {
+  return zk::Guard(DWORD{0}, [&] {
+    if (IsContext(h)) return static_cast<DWORD>(OBJ_DC);
+    const auto object = FindObject(h);
+    return object ? object->type : DWORD{0};
+  });
+}
