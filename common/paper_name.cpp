@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "localize_names.h"
 #include "paper_lookup.h"
 
 namespace {
@@ -49,8 +50,8 @@ int SizeText(LPCWSTR name, LONG width, LONG length, int decimals, LPCWSTR unitTe
   return text.length();
 }
 
-// A "%d" at `i` of a name of kPaperNameChars characters.
-bool IsSizeField(const WCHAR (&name)[kPaperNameChars], int i) {
+// A "%d" at `i` of a name of at most kPaperNameChars characters.
+bool IsSizeField(LPCWSTR name, int i) {
   return name[i] == TEXT('%') && i + 1 < kPaperNameChars && name[i + 1] == TEXT('d');
 }
 
@@ -89,8 +90,9 @@ SHORT FormatPaperName(const MODELVIEW& view, int position, LONG userWidth, LONG 
   TextOut text(out, capacity);
   const PAPERDEF* row = PaperRowAt(view, PaperPositionOrDefault(view, position));
   if (!row) return 0;
+  const LPCWSTR name = PaperRowName(*row);
   if (!(row->kind & kPaperKindCustomSize)) {
-    text.Put(row->name);
+    text.Put(name);
     return row->code;
   }
   WCHAR sizes[2][kNumberChars];
@@ -101,12 +103,12 @@ SHORT FormatPaperName(const MODELVIEW& view, int position, LONG userWidth, LONG 
   }
   // The name comes from data: its fields are found here, never handed to a formatter.
   int field = 0;
-  for (int i = 0; i < kPaperNameChars && row->name[i]; ++i) {
-    if (field < 2 && IsSizeField(row->name, i)) {
+  for (int i = 0; i < kPaperNameChars && name[i]; ++i) {
+    if (field < 2 && IsSizeField(name, i)) {
       text.Put(sizes[field++]);
       ++i;
     } else {
-      text.Put(row->name[i]);
+      text.Put(name[i]);
     }
   }
   text.Put(unitText);
@@ -123,4 +125,16 @@ int UserPaperDisplayText(const USERPAPER& entry, LPCWSTR mmText, LPCWSTR inchTex
 int LongPaperDisplayText(const LONGPAPER& entry, LPWSTR out, int capacity) {
   if (entry.unit != 0) return SizeText(entry.name, entry.widthInch, entry.lengthInch, 3, TEXT("in"), out, capacity);
   return SizeText(entry.name, entry.width, entry.length, 1, TEXT("mm"), out, capacity);
+}
+
+int LoadUnitText(HINSTANCE strings, int unit, LPWSTR out, int capacity) {
+  if (capacity <= 0) return 0;  // LoadStringW would take a size of 0 as a request for a pointer
+  const bool inches = unit != kUnitMillimetres;
+  if (strings) {
+    const int length = LoadStringW(strings, inches ? kInchesStringId : kMillimetresStringId, out, capacity);
+    if (length > 0) return length;
+  }
+  TextOut text(out, capacity);
+  text.Put(inches ? TEXT("in") : TEXT("mm"));
+  return text.length();
 }

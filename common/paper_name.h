@@ -9,6 +9,15 @@
 inline constexpr int kUnitMillimetres = 0;
 inline constexpr int kUnitInches = 1;
 
+// The unit strings appended to user sizes, by string id of the string module.
+inline constexpr UINT kMillimetresStringId = 2902;
+inline constexpr UINT kInchesStringId = 2903;
+
+// The unit string of a display unit (0 millimetres, any other inches) from the string
+// module, or "mm" / "in" when no module is given or it lacks the string; cut to the
+// buffer. Answers the characters written.
+int LoadUnitText(HINSTANCE strings, int unit, LPWSTR out, int capacity);
+
 // A size in 0.1 mm as 0.01 inch: to the nearest thousandth first, then to hundredths with
 // a half rounded to even (1820 gives 716, 2100 gives 827, 2970 gives 1169).
 LONG TenthMmToHundredthInch(LONG tenthMm);

@@ -2,6 +2,7 @@
 #include "source_lookup.h"
 
 #include "builtin_tables.h"
+#include "localize_names.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool IsModelSource(const MODELINFO& info, LONG code) {
 
 WORD SourceCodeAt(const MODELINFO& info, int position) { return SourceSlotAt(info, position).code; }
 
-LPCWSTR SourceNameAt(const MODELINFO& info, int position) { return SourceSlotAt(info, position).name; }
+LPCWSTR SourceNameAt(const MODELINFO& info, int position) { return SourceDefName(SourceSlotAt(info, position)); }
 
 WORD PaperTypeCodeAt(const MODELINFO& info, int position) { return PaperTypeRowAt(info, position).code; }
 

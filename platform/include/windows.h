@@ -16,3 +16,5 @@
 #include "winuser.h"
 #include "wingdi.h"
 #include "winspool.h"
+#include "commdlg.h"
+#include "shellapi.h"
