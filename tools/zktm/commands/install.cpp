@@ -68,8 +68,15 @@ bool CopyDriverFiles(const fs::path& from, const std::u16string& driverDirectory
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     const std::u16string name = zk::Utf8ToUtf16(file.filename().string());
-    fs::copy_file(file, fs::path(target) / file.filename(), fs::copy_options::overwrite_existing, ec);
+    // A new file renamed over the old one: a process that has the old library loaded
+    // keeps its copy intact instead of seeing it rewritten under it.
+    const fs::path destination = fs::path(target) / file.filename();
+    const fs::path incoming = fs::path(target) / (file.filename().string() + ".new");
+    fs::copy_file(file, incoming, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(incoming, destination, ec);
     if (ec) {
+      std::error_code ignored;
+      fs::remove(incoming, ignored);
       ReportError(file.string(), "cannot copy into the driver directory: " + ec.message());
       return false;
     }
