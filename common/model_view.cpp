@@ -14,10 +14,13 @@ constexpr DWORD kInchCountries[] = {1,   2,   51,  52,  54,  56,  57,  58,  501,
 
 }  // namespace
 
+bool IsInchCountry(DWORD countryCode) {
+  return std::find(std::begin(kInchCountries), std::end(kInchCountries), countryCode) != std::end(kInchCountries);
+}
+
 const PAPERLIST& ChoosePaperList(const MODELINFO& info, DWORD countryCode) {
   if (info.capFlags & CAP_JAPAN) return info.paper;
-  const bool inch = std::find(std::begin(kInchCountries), std::end(kInchCountries), countryCode) != std::end(kInchCountries);
-  const PAPERLIST& local = inch ? info.paperInch : info.paperMm;
+  const PAPERLIST& local = IsInchCountry(countryCode) ? info.paperInch : info.paperMm;
   return local.count > 0 ? local : info.paper;
 }
 

@@ -15,6 +15,9 @@ struct MODELVIEW {
                                // kFinisherInstalled
 };
 
+// Whether the country (a locale's country code) measures paper in inches.
+bool IsInchCountry(DWORD countryCode);
+
 // The paper list for a locale's country code: the general list on "Japan" models;
 // otherwise the inch list for the countries that measure in inches and the metric list
 // for the others, and the general list when the model has no such list.

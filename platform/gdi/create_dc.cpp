@@ -47,13 +47,6 @@ bool OpenDevice(DeviceContext& context, const std::vector<BYTE>& settings) {
   return true;
 }
 
-void SelectDefaults(DeviceContext& context) {
-  context.penHandle = StockObject(BLACK_PEN);
-  context.pen = FindObject(context.penHandle);
-  context.brushHandle = StockObject(WHITE_BRUSH);
-  context.brush = FindObject(context.brushHandle);
-}
-
 }  // namespace
 
 // CreateDCW
@@ -100,7 +93,7 @@ HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) 
 // ResetDCW
 HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
   return zk::Guard(HDC{}, [&]() -> HDC {
-    const auto context = FindContext(hdc);
+    const auto context = FindPrinterContext(hdc);
     if (!context) return nullptr;
     std::vector<BYTE> settings;
     if (lpdm == nullptr || context->stage == DeviceContext::Stage::Page || !CopyDevmode(lpdm, settings)) {

@@ -1,5 +1,5 @@
 // State a device context keeps for later calls: colours and modes of text, background,
-// polygon fills and stretched images.
+// polygon fills, stretched images and the mix of pens and brushes.
 //
 // Rules kept here, as on the platform:
 //   each Set call answers the value it replaced: CLR_INVALID (colours) or 0 (modes) for
@@ -73,3 +73,11 @@ int WINAPI SetStretchBltMode(HDC hdc, int mode) {
 
 // GetStretchBltMode
 int WINAPI GetStretchBltMode(HDC hdc) { return Read(hdc, &DeviceContext::stretchMode, 0); }
+
+// SetROP2
+int WINAPI SetROP2(HDC hdc, int rop2) {
+  return Exchange(hdc, &DeviceContext::rop2, rop2, 0, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
+}
+
+// GetROP2
+int WINAPI GetROP2(HDC hdc) { return Read(hdc, &DeviceContext::rop2, 0); }

@@ -62,7 +62,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     const auto context = FindContext(hdc);
     if (!context) return 0;
     for (const CapRow& row : kCaps) {
-      if (row.index == index) return row.value(context->device->Caps(), context->device->Info());
+      if (row.index == index) return row.value(context->Caps(), context->Info());
     }
     return 0;
   });

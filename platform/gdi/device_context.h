@@ -1,9 +1,11 @@
-// A printer device context: the printer it opened, the engine's device built from the
-// driver's rendering library, the interface library's document events and the drawing
-// state of the context.
+// A device context: a printer context (the printer it opened, the engine's device built
+// from the driver's rendering library, the interface library's document events) or a
+// memory context (the bitmap selected into it, drawn by the engine's own calls), and the
+// drawing state of the context.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ struct DeviceContext {
   Stage stage = Stage::Idle;
   DWORD jobId = 0;  // of the open document
 
+  bool memory = false;  // a memory context: `device` is empty and `palette` is the bitmap's
+  HGDIOBJ bitmapHandle = nullptr;
+  std::shared_ptr<const GdiObject> bitmap;
+
   HGDIOBJ penHandle = nullptr;
   std::shared_ptr<const GdiObject> pen;
   HGDIOBJ brushHandle = nullptr;
@@ -39,6 +45,10 @@ struct DeviceContext {
   int backgroundMode = OPAQUE;
   int polyFillMode = ALTERNATE;
   int stretchMode = BLACKONWHITE;
+  int rop2 = R2_COPYPEN;
+  std::optional<Rects> clipRegion;  // none: the whole surface
+  HGDIOBJ fontHandle = nullptr;     // memory contexts draw text; none: the default font
+  std::shared_ptr<const GdiObject> font;
 
   int Event(int event, ULONG inSize = 0, PVOID in = nullptr, ULONG outSize = 0, PVOID out = nullptr) const {
     return events.Send(printer, handle, event, inSize, in, outSize, out);
@@ -46,7 +56,21 @@ struct DeviceContext {
 
   // Takes the device's palette after the device was built or reset.
   void ReadPalette();
+
+  // The surface drawing calls land on: the device's, or the selected bitmap's.
+  SIZEL Size() const;
+  // What GetDeviceCaps reports: the PDEV's, or a display's for a memory context.
+  const GDIINFO& Caps() const;
+  const DEVINFO& Info() const;
 };
+
+// A printer context: nullptr (ERROR_INVALID_HANDLE) for a bad handle or a memory context,
+// for the calls only a printer answers (documents, escapes, ResetDCW).
+std::shared_ptr<DeviceContext> FindPrinterContext(HDC handle);
+
+// Sends one drawing call to the context's target: the printer device (inside a page only,
+// else ERROR_INVALID_PARAMETER) or the memory context's bitmap.
+bool Submit(DeviceContext& context, engine::DrawCall call);
 
 // The settings record a call passes on into `out`: the public part and its private bytes;
 // none for NULL. False (ERROR_INVALID_PARAMETER) for a header too short to hold its sizes.

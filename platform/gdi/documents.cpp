@@ -99,7 +99,7 @@ bool EndDocument(DeviceContext& context) {
 template <typename Step>
 int Run(HDC hdc, Step&& step) {
   return zk::Guard(SP_ERROR, [&] {
-    const auto context = FindContext(hdc);
+    const auto context = FindPrinterContext(hdc);
     return context && step(*context) ? 1 : SP_ERROR;
   });
 }
@@ -124,7 +124,7 @@ bool AbortDocument(DeviceContext& context) {
 // StartDocW
 int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   return zk::Guard(SP_ERROR, [&] {
-    const auto context = FindContext(hdc);
+    const auto context = FindPrinterContext(hdc);
     if (!context) return SP_ERROR;
     if (lpdi == nullptr || lpdi->cbSize < static_cast<int>(sizeof(DOCINFOW))) {
       return zk::Fail(ERROR_INVALID_PARAMETER, SP_ERROR);

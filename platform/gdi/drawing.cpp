@@ -167,7 +167,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!InRange({left, top, right, bottom})) return false;
     const RECT box = FigureBox(left, top, right, bottom);
     if (IsEmpty(box)) return true;
-    const bool curves = (context.device->Info().flGraphicsCaps & GCAPS_BEZIERS) != 0;
+    const bool curves = (context.Info().flGraphicsCaps & GCAPS_BEZIERS) != 0;
     return DrawFigure(context, EllipsePath(box, curves), true);
   });
 }

@@ -64,7 +64,7 @@ int QuerySupport(DeviceContext& context, int inSize, LPCSTR in, Caller caller) {
 
 int Run(HDC hdc, int code, int inSize, LPCSTR in, int outSize, LPVOID out, Caller caller) {
   return zk::Guard(SP_ERROR, [&] {
-    const auto context = FindContext(hdc);
+    const auto context = FindPrinterContext(hdc);
     if (!context) return SP_ERROR;
     if (inSize < 0 || outSize < 0 || (inSize > 0 && in == nullptr) || (outSize > 0 && out == nullptr)) {
       return zk::Fail(ERROR_INVALID_PARAMETER, SP_ERROR);

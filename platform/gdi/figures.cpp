@@ -25,10 +25,11 @@ engine::LineAttributes LineOf(const GdiObject& pen) {
   return line;
 }
 
-// Solid pens and brushes draw over the page; the background mix matters only to gaps.
+// Pens and brushes draw with the context's mix; the background mix matters only to gaps.
 MIX MixOf(const DeviceContext& context) {
-  const MIX background = context.backgroundMode == OPAQUE ? R2_COPYPEN : R2_NOP;
-  return R2_COPYPEN | (background << 8);
+  const MIX foreground = static_cast<MIX>(context.rop2);
+  const MIX background = context.backgroundMode == OPAQUE ? foreground : R2_NOP;
+  return foreground | (background << 8);
 }
 
 }  // namespace
@@ -38,9 +39,16 @@ bool InFixRange(LONG value) {
   return value >= -kLimit && value <= kLimit;
 }
 
-engine::Clip PageClip(const DeviceContext& context) {
-  const SURFOBJ* surface = context.device->Surface();
-  return engine::Clip(RECTL{0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy});
+engine::Clip PageClip(const DeviceContext& context, const Rects* area) {
+  const SIZEL size = context.Size();
+  const RECTL page{0, 0, size.cx, size.cy};
+  if (!context.clipRegion && area == nullptr) return engine::Clip(page);
+  const Rects inside = !context.clipRegion ? *area
+                       : area == nullptr   ? *context.clipRegion
+                                           : Combined(*area, *context.clipRegion, RegionOp::And);
+  std::vector<RECTL> rects;
+  for (const RECT& r : inside) rects.push_back(RECTL{r.left, r.top, r.right, r.bottom});
+  return engine::Clip(rects).Intersected(page);
 }
 
 engine::Brush SolidBrush(const DeviceContext& context, COLORREF rgb) {
@@ -48,10 +56,35 @@ engine::Brush SolidBrush(const DeviceContext& context, COLORREF rgb) {
   return engine::Brush::Solid(context.palette.FromRgb(color), color);
 }
 
+engine::Brush BrushOf(const DeviceContext& context, const GdiObject& brush) {
+  if (!brush.surface) return SolidBrush(context, brush.color);
+  SURFOBJ* pattern = EngLockSurface(brush.surface->Get());
+  const bool mono = pattern != nullptr && pattern->iBitmapFormat == BMF_1BPP;
+  if (pattern != nullptr) EngUnlockSurface(pattern);
+  engine::Palette colours;
+  if (mono) {
+    colours.mode = PAL_INDEXED;
+    const COLORREF fore = brush.style == BS_HATCHED ? brush.color : context.textColor;
+    colours.entries = {fore & 0xFFFFFF, context.backgroundColor & 0xFFFFFF};
+  }
+  auto made = engine::Brush::Pattern(brush.surface->Get(), engine::Xlate(colours, context.palette));
+  return made ? std::move(*made) : SolidBrush(context, brush.color);
+}
+
+bool PaintRects(DeviceContext& context, const Rects& area, engine::Brush brush, int rop2) {
+  if (!context.memory && context.stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, false);
+  engine::DrawCall call;
+  call.kind = engine::DrawKind::Paint;
+  call.clip = PageClip(context, &area);
+  call.brush = std::move(brush);
+  call.mix = static_cast<MIX>(rop2) | (static_cast<MIX>(rop2) << 8);
+  return Submit(context, std::move(call));
+}
+
 bool DrawFigure(DeviceContext& context, engine::Path path, bool closed, FLONG fillMode) {
   const bool stroke = context.pen->style != PS_NULL;
   const bool fill = closed && context.brush->style != BS_NULL;
-  if (context.stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, false);
+  if (!context.memory && context.stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, false);
   if (!stroke && !fill) return true;
   engine::DrawCall call;
   call.kind = stroke && fill ? engine::DrawKind::StrokeAndFillPath
@@ -65,8 +98,8 @@ bool DrawFigure(DeviceContext& context, engine::Path path, bool closed, FLONG fi
     call.brush = SolidBrush(context, context.pen->color);
     call.line = LineOf(*context.pen);
   }
-  if (fill) (stroke ? call.fillBrush : call.brush) = SolidBrush(context, context.brush->color);
-  return context.device->Draw(std::move(call));
+  if (fill) (stroke ? call.fillBrush : call.brush) = BrushOf(context, *context.brush);
+  return Submit(context, std::move(call));
 }
 
 }  // namespace zk::gdi

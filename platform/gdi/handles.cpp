@@ -20,8 +20,9 @@ struct Tables {
   ULONG_PTR NewHandle() { return next += 4; }
 };
 
+// Never destroyed: objects left at exit hold engine bitmaps, whose table may be gone by then.
 Tables& Get() {
-  static Tables tables;
+  static Tables& tables = *new Tables;
   return tables;
 }
 

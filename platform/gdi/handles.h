@@ -1,24 +1,35 @@
-// The handles GDI gives out: device contexts and drawing objects (pens, brushes), each
-// found by its handle. Handles of both kinds come from one sequence, so that no handle
-// names two things.
+// The handles GDI gives out: device contexts and drawing objects (pens, brushes, bitmaps,
+// regions, fonts), each found by its handle. Handles of both kinds come from one sequence, so
+// that no handle names two things.
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "gdi/region.h"
 #include "wingdi.h"
+#include "zk/engine.h"
 
 namespace zk::gdi {
 
 struct DeviceContext;
 
-// A pen or a brush. Objects never change once made; a context keeps the one it selected
-// even after the handle is deleted.
+// A pen, a brush, a bitmap, a region or a font. Objects never change once made (a bitmap's pixels
+// and a region's rectangles do); a context keeps the one it selected even after the
+// handle is deleted.
 struct GdiObject {
-  DWORD type = OBJ_PEN;   // OBJ_PEN or OBJ_BRUSH
-  UINT style = PS_SOLID;  // PS_* for pens, BS_* for brushes
+  DWORD type = OBJ_PEN;   // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_REGION or OBJ_FONT
+  UINT style = PS_SOLID;  // PS_* for pens, BS_* for brushes (BS_HATCHED and BS_PATTERN have a pattern)
   LONG width = 0;         // pens: 0 and 1 are one pixel wide (cosmetic)
   COLORREF color = 0;
   bool stock = false;  // stock objects are never deleted
+  // Bitmaps and the patterns of brushes: the engine bitmap (BMF_1BPP or BMF_32BPP, blue in
+  // the low byte) and, for a DIB section, the header it was made from (its bits are the
+  // caller's view of the bitmap).
+  std::shared_ptr<engine::SurfaceHandle> surface;
+  std::optional<BITMAPINFOHEADER> dibHeader;
+  std::shared_ptr<Rects> region;  // regions, in normal form
+  std::optional<LOGFONTW> font;   // fonts
 };
 
 HDC AddContext(std::shared_ptr<DeviceContext> context);

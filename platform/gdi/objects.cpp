@@ -1,4 +1,5 @@
-// Pens and brushes: creation, the stock objects, selection into a context and deletion.
+// Pens and brushes: creation, the stock objects, selection into a context and deletion;
+// the objects a context holds.
 //
 // Rules kept here, as on the platform:
 //   CreatePen takes PS_SOLID, PS_NULL and PS_INSIDEFRAME (drawn as solid); widths 0 and
@@ -6,7 +7,8 @@
 //     not drawn yet (ERROR_NOT_SUPPORTED);
 //   a context starts with BLACK_PEN and WHITE_BRUSH;
 //   SelectObject answers the object of the same kind it replaced, NULL for a bad context
-//     or object (ERROR_INVALID_HANDLE);
+//     or object (ERROR_INVALID_HANDLE); bitmaps go only into memory contexts; a region
+//     becomes the clip region (a copy) and the answer is its kind;
 //   DeleteObject of a stock object succeeds and changes nothing; a context keeps drawing
 //     with an object it selected even after the handle was deleted.
 #include "gdi/objects.h"
@@ -15,7 +17,7 @@
 #include <utility>
 
 #include "base/guard.h"
-#include "gdi/device_context.h"
+#include "gdi/bitmaps.h"
 
 using namespace zk::gdi;
 
@@ -40,7 +42,15 @@ constexpr std::array<StockRow, NULL_PEN + 1> kStock = {{
     {OBJ_PEN, PS_NULL, 0},                      // NULL_PEN
 }};
 
-HGDIOBJ Make(GdiObject object) { return AddObject(std::make_shared<const GdiObject>(object)); }
+HGDIOBJ Make(DWORD type, UINT style, LONG width, COLORREF color, bool stock) {
+  GdiObject object;
+  object.type = type;
+  object.style = style;
+  object.width = width;
+  object.color = color;
+  object.stock = stock;
+  return AddObject(std::make_shared<const GdiObject>(std::move(object)));
+}
 
 }  // namespace
 
@@ -50,11 +60,18 @@ HGDIOBJ StockObject(int index) {
   static const std::array<HGDIOBJ, kStock.size()> handles = [] {
     std::array<HGDIOBJ, kStock.size()> made{};
     for (size_t i = 0; i < kStock.size(); ++i) {
-      made[i] = Make(GdiObject{kStock[i].type, kStock[i].style, 0, kStock[i].color, true});
+      made[i] = Make(kStock[i].type, kStock[i].style, 0, kStock[i].color, true);
     }
     return made;
   }();
   return index >= 0 && static_cast<size_t>(index) < handles.size() ? handles[static_cast<size_t>(index)] : nullptr;
+}
+
+void SelectDefaults(DeviceContext& context) {
+  context.penHandle = StockObject(BLACK_PEN);
+  context.pen = FindObject(context.penHandle);
+  context.brushHandle = StockObject(WHITE_BRUSH);
+  context.brush = FindObject(context.brushHandle);
 }
 
 }  // namespace zk::gdi
@@ -67,14 +84,14 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
                       HPEN{});
     }
     const UINT style = iStyle == PS_NULL ? PS_NULL : PS_SOLID;
-    return static_cast<HPEN>(Make(GdiObject{OBJ_PEN, style, cWidth < 0 ? 0 : cWidth, color, false}));
+    return static_cast<HPEN>(Make(OBJ_PEN, style, cWidth < 0 ? 0 : cWidth, color, false));
   });
 }
 
 // CreateSolidBrush
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return zk::Guard(HBRUSH{}, [&] {
-    return static_cast<HBRUSH>(Make(GdiObject{OBJ_BRUSH, BS_SOLID, 0, color, false}));
+    return static_cast<HBRUSH>(Make(OBJ_BRUSH, BS_SOLID, 0, color, false));
   });
 }
 
@@ -93,6 +110,16 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     if (!context) return nullptr;
     auto object = FindObject(h);
     if (!object) return nullptr;
+    if (object->type == OBJ_BITMAP) return SelectBitmap(*context, h, std::move(object));
+    if (object->type == OBJ_FONT) {
+      context->font = std::move(object);
+      return std::exchange(context->fontHandle, h);
+    }
+    if (object->type == OBJ_REGION) {
+      // Selecting a region sets the clip region and answers its kind.
+      const int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
+      return kind == ERROR ? nullptr : reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(kind));
+    }
     const bool pen = object->type == OBJ_PEN;
     HGDIOBJ& selected = pen ? context->penHandle : context->brushHandle;
     auto& current = pen ? context->pen : context->brush;
@@ -114,8 +141,23 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 // GetObjectType
 DWORD WINAPI GetObjectType(HGDIOBJ h) {
   return zk::Guard(DWORD{0}, [&] {
-    if (IsContext(h)) return static_cast<DWORD>(OBJ_DC);
+    if (IsContext(h)) return static_cast<DWORD>(FindContext(static_cast<HDC>(h))->memory ? OBJ_MEMDC : OBJ_DC);
     const auto object = FindObject(h);
     return object ? object->type : DWORD{0};
+  });
+}
+
+// GetCurrentObject
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  return zk::Guard(HGDIOBJ{}, [&]() -> HGDIOBJ {
+    const auto context = FindContext(hdc);
+    if (!context) return nullptr;
+    switch (type) {
+      case OBJ_PEN: return context->penHandle;
+      case OBJ_BRUSH: return context->brushHandle;
+      case OBJ_BITMAP: return context->memory ? context->bitmapHandle : nullptr;
+      case OBJ_FONT: return context->fontHandle;
+      default: return zk::Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
+    }
   });
 }

@@ -144,7 +144,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
   return zk::Guard(0, [&] {
     const auto context = FindContext(hdc);
     if (!context) return 0;
-    if (context->stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
+    if (!context->memory && context->stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
     if (SrcWidth == 0 || SrcHeight == 0 || DestWidth == 0 || DestHeight == 0) return 0;
     const std::optional<DibImage> image = LoadDib(lpbmi, lpBits, iUsage);
     if (!image) return 0;
@@ -165,7 +165,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     call.xlate = zk::engine::Xlate(image->palette, context->palette);
     const ULONG rop3 = (rop >> 16) & 0xFF;
     call.rop4 = rop3 | (rop3 << 8);
-    call.brush = SolidBrush(*context, context->brush->color);
+    call.brush = BrushOf(*context, *context->brush);
     call.stretchMode = static_cast<ULONG>(context->stretchMode);
     call.dest = RECTL{across->destFrom, down->destFrom, across->destTo, down->destTo};
     const bool sameSize = across->destTo - across->destFrom == across->to - across->from &&
@@ -177,7 +177,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
       call.kind = rop3 == kSourceCopy ? zk::engine::DrawKind::StretchBlt : zk::engine::DrawKind::StretchBltROP;
       call.sourceRect = RECTL{across->from, down->from, across->to, down->to};
     }
-    if (!context->device->Draw(std::move(call))) return 0;
+    if (!Submit(*context, std::move(call))) return 0;
     return static_cast<int>(down->to - down->from);
   });
 }

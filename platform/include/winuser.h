@@ -862,6 +862,13 @@ WINUSERAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR iconName);
 WINUSERAPI DWORD WINAPI GetSysColor(int index);
 WINUSERAPI HBRUSH WINAPI GetSysColorBrush(int index);
 
+// Rectangles painted on a device context of the GDI client; a brush may also be a system
+// colour index + 1 or a brush of GetSysColorBrush.
+WINUSERAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+WINUSERAPI int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
+WINUSERAPI BOOL WINAPI InvertRect(HDC hdc, const RECT* rect);
+WINUSERAPI BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect);
+
 // Feedback and help
 WINUSERAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 WINUSERAPI BOOL WINAPI MessageBeep(UINT type);

@@ -1,46 +1,15 @@
 // DocumentPropertiesW: the settings record of a printer as its driver's user-interface
 // library gives it, asked without a window through DrvDocumentPropertySheets.
-#include <memory>
-#include <string>
-
 #include "base/guard.h"
-#include "libloaderapi.h"
+#include "interface_library.h"
 #include "winddiui.h"
 #include "winspool.h"
 
 namespace {
 
-// The user-interface library of the printer's driver, loaded for one call.
-class InterfaceLibrary {
- public:
-  explicit InterfaceLibrary(HANDLE printer) {
-    DWORD needed = 0;
-    if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-      return;
-    auto buffer = std::make_unique<BYTE[]>(needed);
-    if (!GetPrinterDriverW(printer, nullptr, 2, buffer.get(), needed, &needed)) return;
-    const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.get());
-    if (info->pConfigFile) module_ = LoadLibraryW(info->pConfigFile);
-  }
-  ~InterfaceLibrary() {
-    if (module_) FreeLibrary(module_);
-  }
-  InterfaceLibrary(const InterfaceLibrary&) = delete;
-  InterfaceLibrary& operator=(const InterfaceLibrary&) = delete;
-
-  PFN_DrvDocumentPropertySheets DocumentPropertySheets() const {
-    if (!module_) return nullptr;
-    return reinterpret_cast<PFN_DrvDocumentPropertySheets>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_, "DrvDocumentPropertySheets")));
-  }
-
- private:
-  HMODULE module_ = nullptr;
-};
-
 LONG AskDriver(HANDLE printer, LPWSTR deviceName, PDEVMODEW output, PDEVMODEW input, DWORD mode) {
   InterfaceLibrary library(printer);
-  const PFN_DrvDocumentPropertySheets sheets = library.DocumentPropertySheets();
+  const auto sheets = library.Entry<PFN_DrvDocumentPropertySheets>("DrvDocumentPropertySheets");
   if (!sheets) return zk::Fail(ERROR_UNKNOWN_PRINTER_DRIVER, LONG{-1});
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;
