@@ -30,7 +30,7 @@ void ConvertRecord(const DEVMODEW& in, DEVMODEW& out) {
   const WORD outExtra = out.dmDriverExtra;
   WORD outSpec = out.dmSpecVersion;
   const WORD outDriverVersion = out.dmDriverVersion;
-  if (const SPECSIZE* spec = SpecOfSize(outSize)) outSpec = spec->version;
+  if (const SPECSIZE* row = SpecOfSize(outSize)) outSpec = row->version;
 
   const BYTE* from = reinterpret_cast<const BYTE*>(&in);
   BYTE* to = reinterpret_cast<BYTE*>(&out);
