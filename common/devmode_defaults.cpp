@@ -28,13 +28,6 @@ constexpr SHORT kPaperSuperLong = 278;
 constexpr SHORT kFirstLongUserPaper = 616;
 constexpr SHORT kLastLongUserPaper = 656;
 
-// InstalledOptions bits.
-constexpr WORD kOptionFinisher = 0x1;
-constexpr WORD kOptionHdd = 0x2;
-constexpr WORD kOptionSecureOnly = 0x4;
-constexpr WORD kOptionDuplex = 0x8;
-constexpr WORD kOptionCardAuth = 0x20;
-
 constexpr DWORD kLayoutBooklet = 1;
 
 // Colour mode and sub-selection by "UDColorTabPosition", for the short and the full menu;

@@ -25,6 +25,13 @@ inline constexpr WORD kDevmodeSpecVersion = 0x401;
 inline constexpr WORD kDevmodeDriverVersion = 0x500;
 inline constexpr int kDevmodeNameChars = 32;  // dmDeviceName and ModelName, with terminator
 
+// InstalledOptions: what the printer has installed.
+inline constexpr WORD kOptionFinisher = 0x1;
+inline constexpr WORD kOptionHdd = 0x2;
+inline constexpr WORD kOptionSecureOnly = 0x4;  // secure printing only
+inline constexpr WORD kOptionDuplex = 0x8;
+inline constexpr WORD kOptionCardAuth = 0x20;
+
 struct DRVDEVMODE {
   DEVMODEW dm;
   DWORD dwFinishingMode;

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr WORD kOptionFinisher = 0x1;
-constexpr WORD kOptionHdd = 0x2;
-constexpr WORD kOptionDuplex = 0x8;
 constexpr DWORD kJobTypeOptionHdd = 0x4;
 constexpr SHORT kJobTypeNeedsHdd = 2;
 constexpr DWORD kLayoutBooklet = 1;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr WORD kOptionFinisher = 0x1;
-constexpr WORD kOptionSecureOnly = 0x4;
 constexpr DWORD kJobTypeOptionHdd = 0x4;
 constexpr DWORD kFitToSheet = 0x1;
 constexpr WORD kDetailAppCollate = 0x10;

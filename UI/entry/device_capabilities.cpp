@@ -29,8 +29,6 @@ namespace {
 constexpr DWORD kUnanswered = static_cast<DWORD>(-1);  // GDI_ERROR
 constexpr DWORD kNoPrinter = 0;
 
-constexpr WORD kOptionFinisher = 0x1;  // InstalledOptions
-constexpr WORD kOptionDuplex = 0x8;
 
 constexpr DWORD kCopiesMax = 999;
 constexpr DWORD kLandscapeTurnsLeft = 90;   // LandDirect set
