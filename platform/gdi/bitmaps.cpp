@@ -1,5 +1,5 @@
 // Bitmaps and memory contexts: CreateBitmap, CreateCompatibleBitmap, CreateDIBSection,
-// GetObjectW for bitmaps and CreateCompatibleDC.
+// what GetObjectW tells of bitmaps, and CreateCompatibleDC.
 //
 // Rules kept here, as on the platform:
 //   CreateBitmap takes one plane of 1 or 32 bits per pixel (other depths:
@@ -172,35 +172,33 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, VOID** 
   });
 }
 
-// GetObjectW
-int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
-  return zk::Guard(0, [&] {
-    const auto object = FindObject(h);
-    if (!object) return 0;
-    if (object->type != OBJ_BITMAP) return zk::Fail(ERROR_NOT_SUPPORTED, 0);
-    const bool section = object->dibHeader.has_value();
-    const int wanted = section && c >= static_cast<int>(sizeof(DIBSECTION)) ? sizeof(DIBSECTION) : sizeof(BITMAP);
-    if (pv == nullptr) return section ? static_cast<int>(sizeof(DIBSECTION)) : static_cast<int>(sizeof(BITMAP));
-    if (c < static_cast<int>(sizeof(BITMAP))) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
-    SURFOBJ* so = Lock(*object->surface);
-    if (so == nullptr) return 0;
-    DIBSECTION answer{};
-    BITMAP& bm = answer.dsBm;
-    bm.bmWidth = so->sizlBitmap.cx;
-    bm.bmHeight = so->sizlBitmap.cy;
-    bm.bmPlanes = 1;
-    bm.bmBitsPixel = so->iBitmapFormat == BMF_1BPP ? 1 : 32;
-    bm.bmWidthBytes = section ? so->lDelta < 0 ? -so->lDelta : so->lDelta : (bm.bmWidth * bm.bmBitsPixel + 15) / 16 * 2;
-    bm.bmBits = section ? so->pvBits : nullptr;
-    EngUnlockSurface(so);
-    if (section) {
-      answer.dsBmih = *object->dibHeader;
-      answer.dsBmih.biSizeImage = static_cast<DWORD>(bm.bmWidthBytes) * static_cast<DWORD>(bm.bmHeight);
-    }
-    std::memcpy(pv, &answer, static_cast<size_t>(wanted));
-    return wanted;
-  });
+namespace zk::gdi {
+
+int DescribeBitmap(const GdiObject& object, int c, LPVOID pv) {
+  const bool section = object.dibHeader.has_value();
+  const int wanted = section && c >= static_cast<int>(sizeof(DIBSECTION)) ? sizeof(DIBSECTION) : sizeof(BITMAP);
+  if (pv == nullptr) return section ? static_cast<int>(sizeof(DIBSECTION)) : static_cast<int>(sizeof(BITMAP));
+  if (c < static_cast<int>(sizeof(BITMAP))) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
+  SURFOBJ* so = Lock(*object.surface);
+  if (so == nullptr) return 0;
+  DIBSECTION answer{};
+  BITMAP& bm = answer.dsBm;
+  bm.bmWidth = so->sizlBitmap.cx;
+  bm.bmHeight = so->sizlBitmap.cy;
+  bm.bmPlanes = 1;
+  bm.bmBitsPixel = so->iBitmapFormat == BMF_1BPP ? 1 : 32;
+  bm.bmWidthBytes = section ? so->lDelta < 0 ? -so->lDelta : so->lDelta : (bm.bmWidth * bm.bmBitsPixel + 15) / 16 * 2;
+  bm.bmBits = section ? so->pvBits : nullptr;
+  EngUnlockSurface(so);
+  if (section) {
+    answer.dsBmih = *object.dibHeader;
+    answer.dsBmih.biSizeImage = static_cast<DWORD>(bm.bmWidthBytes) * static_cast<DWORD>(bm.bmHeight);
+  }
+  std::memcpy(pv, &answer, static_cast<size_t>(wanted));
+  return wanted;
 }
+
+}  // namespace zk::gdi
 
 // CreateCompatibleDC
 HDC WINAPI CreateCompatibleDC(HDC hdc) {

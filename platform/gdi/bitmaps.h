@@ -17,4 +17,8 @@ HGDIOBJ SelectBitmap(DeviceContext& context, HGDIOBJ handle, std::shared_ptr<con
 // (through `palette`) is `rgb` and 0 elsewhere; empty (last error set) on failure.
 std::shared_ptr<const engine::SurfaceHandle> MaskOf(HSURF surface, const engine::Palette& palette, COLORREF rgb);
 
+// GetObjectW for a bitmap: the size it needs for a NULL buffer, a BITMAP, or a DIBSECTION
+// for a DIB section and a buffer that holds one; 0 for a smaller buffer.
+int DescribeBitmap(const GdiObject& bitmap, int c, LPVOID pv);
+
 }  // namespace zk::gdi

@@ -49,6 +49,7 @@ struct DeviceContext {
   std::optional<Rects> clipRegion;  // none: the whole surface
   HGDIOBJ fontHandle = nullptr;     // memory contexts draw text; none: the default font
   std::shared_ptr<const GdiObject> font;
+  HGDIOBJ paletteHandle = nullptr;  // the logical palette; none: the default palette
 
   int Event(int event, ULONG inSize = 0, PVOID in = nullptr, ULONG outSize = 0, PVOID out = nullptr) const {
     return events.Send(printer, handle, event, inSize, in, outSize, out);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gdi/region.h"
 #include "wingdi.h"
@@ -18,7 +19,7 @@ struct DeviceContext;
 // and a region's rectangles do); a context keeps the one it selected even after the
 // handle is deleted.
 struct GdiObject {
-  DWORD type = OBJ_PEN;   // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_REGION or OBJ_FONT
+  DWORD type = OBJ_PEN;   // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_REGION, OBJ_FONT or OBJ_PAL
   UINT style = PS_SOLID;  // PS_* for pens, BS_* for brushes (BS_HATCHED and BS_PATTERN have a pattern)
   LONG width = 0;         // pens: 0 and 1 are one pixel wide (cosmetic)
   COLORREF color = 0;
@@ -30,6 +31,7 @@ struct GdiObject {
   std::optional<BITMAPINFOHEADER> dibHeader;
   std::shared_ptr<Rects> region;  // regions, in normal form
   std::optional<LOGFONTW> font;   // fonts
+  std::vector<PALETTEENTRY> entries;  // palettes
 };
 
 HDC AddContext(std::shared_ptr<DeviceContext> context);

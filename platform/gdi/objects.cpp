@@ -14,6 +14,7 @@
 #include "gdi/objects.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "base/guard.h"
@@ -64,6 +65,7 @@ HGDIOBJ StockObject(int index) {
     }
     return made;
   }();
+  if (index == DEFAULT_PALETTE) return DefaultPalette();
   return index >= 0 && static_cast<size_t>(index) < handles.size() ? handles[static_cast<size_t>(index)] : nullptr;
 }
 
@@ -111,6 +113,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     auto object = FindObject(h);
     if (!object) return nullptr;
     if (object->type == OBJ_BITMAP) return SelectBitmap(*context, h, std::move(object));
+    // Palettes are selected with SelectPalette only.
+    if (object->type == OBJ_PAL) return zk::Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
     if (object->type == OBJ_FONT) {
       context->font = std::move(object);
       return std::exchange(context->fontHandle, h);
@@ -125,6 +129,31 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     auto& current = pen ? context->pen : context->brush;
     current = std::move(object);
     return std::exchange(selected, h);
+  });
+}
+
+// GetObjectW
+// Bitmaps answer a BITMAP or DIBSECTION, fonts their LOGFONTW, palettes their entry count
+// (a WORD); the size needed for a NULL buffer, 0 for a buffer too small.
+int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
+  return zk::Guard(0, [&] {
+    const auto object = FindObject(h);
+    if (!object) return 0;
+    if (object->type == OBJ_BITMAP) return DescribeBitmap(*object, c, pv);
+    if (object->type == OBJ_FONT) {
+      if (pv == nullptr) return static_cast<int>(sizeof(LOGFONTW));
+      if (c < static_cast<int>(sizeof(LOGFONTW))) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
+      std::memcpy(pv, &*object->font, sizeof(LOGFONTW));
+      return static_cast<int>(sizeof(LOGFONTW));
+    }
+    if (object->type == OBJ_PAL) {
+      if (pv == nullptr) return static_cast<int>(sizeof(WORD));
+      if (c < static_cast<int>(sizeof(WORD))) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
+      const auto count = static_cast<WORD>(object->entries.size());
+      std::memcpy(pv, &count, sizeof(count));
+      return static_cast<int>(sizeof(WORD));
+    }
+    return zk::Fail(ERROR_NOT_SUPPORTED, 0);
   });
 }
 

@@ -5,8 +5,12 @@
 
 namespace zk::gdi {
 
-// The stock object WHITE_BRUSH to NULL_PEN; nullptr for any other index.
+// The stock object WHITE_BRUSH to NULL_PEN, or DEFAULT_PALETTE; nullptr for any other
+// index.
 HGDIOBJ StockObject(int index);
+
+// The stock palette of the platform's twenty static colours.
+HGDIOBJ DefaultPalette();
 
 // Selects the pen and brush a new context starts with.
 void SelectDefaults(DeviceContext& context);

@@ -1,39 +1,58 @@
 #include "fonts.h"
 
-#include <deque>
+#include <map>
+#include <tuple>
+
+#include "wingdi.h"
+#include "errhandlingapi.h"
 
 namespace zk::user {
 namespace {
 
-std::deque<FontInfo>& Fonts() {
-  static std::deque<FontInfo> fonts{FontInfo{u"MS Shell Dlg", 8, 400, false}};
+const FontInfo kDefaultFont{u"MS Shell Dlg", 8, 400, false};
+
+// Pixels per inch of the screen the stand-in models.
+constexpr int kScreenDpi = 96;
+
+// One GDI font per description, kept for the life of the process.
+std::map<std::tuple<std::u16string, int, int, bool>, HFONT>& Fonts() {
+  static std::map<std::tuple<std::u16string, int, int, bool>, HFONT> fonts;
   return fonts;
 }
-
-// Handles are 1-based indices, tagged so that they do not look like small integers.
-constexpr ULONG_PTR kFontTag = 0xF0000000;
 
 }  // namespace
 
 HFONT MakeFont(const FontInfo& info) {
-  auto& fonts = Fonts();
-  for (size_t i = 0; i < fonts.size(); ++i) {
-    const FontInfo& f = fonts[i];
-    if (f.face == info.face && f.pointSize == info.pointSize && f.weight == info.weight && f.italic == info.italic)
-      return reinterpret_cast<HFONT>(kFontTag + i + 1);
+  HFONT& font = Fonts()[{info.face, info.pointSize, info.weight, info.italic}];
+  if (!font) {
+    LOGFONTW description{};
+    description.lfHeight = -(info.pointSize * kScreenDpi + 36) / 72;
+    description.lfWeight = info.weight;
+    description.lfItalic = info.italic ? 1 : 0;
+    description.lfCharSet = DEFAULT_CHARSET;
+    info.face.copy(description.lfFaceName, LF_FACESIZE - 1);
+    font = CreateFontIndirectW(&description);
   }
-  fonts.push_back(info);
-  return reinterpret_cast<HFONT>(kFontTag + fonts.size());
+  return font;
 }
 
 FontInfo FontOf(HFONT font) {
-  const auto value = reinterpret_cast<ULONG_PTR>(font);
-  const auto& fonts = Fonts();
-  if (value > kFontTag && value - kFontTag <= fonts.size()) return fonts[value - kFontTag - 1];
-  return fonts.front();
+  // Asking GDI about a handle that is no font must not change the caller's last error.
+  const DWORD error = GetLastError();
+  LOGFONTW description{};
+  const bool known = font && GetObjectType(font) == OBJ_FONT && GetObjectW(font, sizeof(description), &description) > 0;
+  SetLastError(error);
+  if (!known) return kDefaultFont;
+  FontInfo info;
+  info.face = description.lfFaceName;
+  const LONG height = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
+  info.pointSize = height > 0 ? static_cast<int>((height * 72 + kScreenDpi / 2) / kScreenDpi) : kDefaultFont.pointSize;
+  info.weight = description.lfWeight > 0 ? static_cast<int>(description.lfWeight) : 400;
+  info.italic = description.lfItalic != 0;
+  return info;
 }
 
-HFONT DefaultFont() { return reinterpret_cast<HFONT>(kFontTag + 1); }
+HFONT DefaultFont() { return MakeFont(kDefaultFont); }
 
 // The platform's dialog font at 8 points measures 6 by 13 pixels at 96 dpi; other sizes
 // scale with the point size.

@@ -1,5 +1,5 @@
-// Fonts the window system makes for dialogs (from a template's FONT) and the default GUI
-// font. A handle stays valid for the life of the process, as fonts the platform makes
+// The GDI fonts the window system makes for dialogs (from a template's FONT) and the default
+// GUI font. A handle stays valid for the life of the process, as fonts the platform makes
 // for dialogs do until the dialog goes; they are few and small.
 #pragma once
 

@@ -1,6 +1,5 @@
 // The drawing the window system's own controls need, on a device context of BeginPaint
-// or GetDC. Behind it is cairo (painter.cpp, with BeginPaint and EndPaint): the one
-// place that moves when the GDI client library takes over windows' device contexts.
+// or GetDC, made of the GDI client's calls.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,5 @@
-// FillRect, FrameRect, InvertRect and DrawFocusRect: user32's rectangles as blits of the
-// GDI client, on any of its device contexts.
+// FillRect, FrameRect, InvertRect, DrawFocusRect and DrawEdge: user32's rectangles as
+// blits of the GDI client, on any of its device contexts.
 //
 // Rules kept here, as on the platform:
 //   a brush may be a system colour index + 1 (COLOR_WINDOW + 1) or a brush of
@@ -7,7 +7,14 @@
 //   rectangles leave out their right and bottom edges; an empty one draws nothing and
 //     succeeds;
 //   FrameRect draws a one-pixel border with the brush; InvertRect inverts every pixel;
-//   DrawFocusRect inverts every other pixel of the border (drawing it twice removes it).
+//   DrawFocusRect inverts every other pixel of the border (drawing it twice removes it);
+//   DrawEdge draws the outer border, then the inner one inside it, each one pixel wide:
+//     the top and left sides in the border's top-left colour, then the bottom and right
+//     sides in its bottom-right colour (raised outer: 3-D light and dark shadow; raised
+//     inner: highlight and shadow; sunken outer: shadow and highlight; sunken inner:
+//     dark shadow and light); BF_FLAT draws both in the shadow colour, BF_MONO in the
+//     window-frame colour; BF_MIDDLE fills the inside with the face colour; BF_ADJUST
+//     moves the rectangle's sides inside the drawn borders.
 #include "base/guard.h"
 #include "wingdi.h"
 #include "winuser.h"
@@ -75,7 +82,57 @@ HBRUSH CheckerBrush() {
   return brush;
 }
 
+// The colours of one border of DrawEdge: top-left and bottom-right.
+struct BorderColours {
+  int topLeft;
+  int bottomRight;
+};
+
+bool DrawBorder(HDC hdc, RECT& r, BorderColours colours, UINT sides) {
+  const HBRUSH topLeft = CreateSolidBrush(GetSysColor(colours.topLeft));
+  const HBRUSH bottomRight = CreateSolidBrush(GetSysColor(colours.bottomRight));
+  const RECT first[2] = {sides & BF_TOP ? RECT{r.left, r.top, r.right, r.top + 1} : RECT{},
+                         sides & BF_LEFT ? RECT{r.left, r.top, r.left + 1, r.bottom} : RECT{}};
+  const RECT second[2] = {sides & BF_BOTTOM ? RECT{r.left, r.bottom - 1, r.right, r.bottom} : RECT{},
+                          sides & BF_RIGHT ? RECT{r.right - 1, r.top, r.right, r.bottom} : RECT{}};
+  const bool done = topLeft && bottomRight && Blits(hdc, topLeft, first, PATCOPY) && Blits(hdc, bottomRight, second, PATCOPY);
+  if (topLeft) DeleteObject(topLeft);
+  if (bottomRight) DeleteObject(bottomRight);
+  if (sides & BF_LEFT) ++r.left;
+  if (sides & BF_TOP) ++r.top;
+  if (sides & BF_RIGHT) --r.right;
+  if (sides & BF_BOTTOM) --r.bottom;
+  return done;
+}
+
+BorderColours ColoursOf(UINT border, bool inner, UINT flags) {
+  if (flags & BF_MONO) return {COLOR_WINDOWFRAME, COLOR_WINDOWFRAME};
+  if (flags & BF_FLAT) return {COLOR_BTNSHADOW, COLOR_BTNSHADOW};
+  const bool raised = border & (inner ? BDR_RAISEDINNER : BDR_RAISEDOUTER);
+  if (inner) return raised ? BorderColours{COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW} : BorderColours{COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+  return raised ? BorderColours{COLOR_3DLIGHT, COLOR_3DDKSHADOW} : BorderColours{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
+}
+
 }  // namespace
+
+// DrawEdge
+BOOL WINAPI DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
+  return zk::Guard(FALSE, [&] {
+    if (rect == nullptr) return zk::Fail(ERROR_INVALID_PARAMETER, FALSE);
+    RECT inside = *rect;
+    bool done = true;
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) done = DrawBorder(hdc, inside, ColoursOf(edge, false, flags), flags) && done;
+    if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) done = DrawBorder(hdc, inside, ColoursOf(edge, true, flags), flags) && done;
+    if ((flags & BF_MIDDLE) && !IsEmpty(inside)) {
+      const HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+      const RECT middle[1] = {inside};
+      done = face && Blits(hdc, face, middle, PATCOPY) && done;
+      if (face) DeleteObject(face);
+    }
+    if (flags & BF_ADJUST) *rect = inside;
+    return done ? TRUE : FALSE;
+  });
+}
 
 // FillRect
 int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {

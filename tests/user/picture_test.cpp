@@ -1,4 +1,6 @@
 // Looking at a dialog: its control tree (ids, kinds, texts, states) and its picture.
+#include <cairo.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -90,6 +92,62 @@ TEST_F(PictureTest, APictureIsWrittenWholeAsPng) {
   // A folder that does not exist: nothing is written, and the answer says so.
   EXPECT_FALSE(zk::ui::SavePng(dialog_, root_.path() + "/missing/all.png"));
   EXPECT_FALSE(zk::ui::SavePng(nullptr, path));
+}
+
+// A window that paints itself with the GDI client: a red area larger than its client area
+// and a blue triangle.
+LRESULT CALLBACK SelfPaintingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window, &paint);
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT everything{-50, -50, 500, 500};
+  FillRect(dc, &everything, red);
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const HGDIOBJ old = SelectObject(dc, blue);
+  const POINT triangle[3] = {{2, 2}, {18, 2}, {2, 18}};
+  Polygon(dc, triangle, 3);
+  SelectObject(dc, old);
+  DeleteObject(blue);
+  DeleteObject(red);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+// The colour of a pixel of a PNG file.
+COLORREF PixelOfPng(const std::string& path, int x, int y) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  cairo_surface_flush(surface);
+  const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const auto pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+  cairo_surface_destroy(surface);
+  return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+}
+
+TEST_F(PictureTest, WhatAWindowDrawsWithGdiShowsInsideItsClientArea) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = SelfPaintingProc;
+  windowClass.lpszClassName = u"SelfPainting";
+  ASSERT_NE(RegisterClassExW(&windowClass), 0);
+  const HWND child = CreateWindowExW(0, u"SelfPainting", u"", WS_CHILD | WS_VISIBLE, 40, 250, 30, 20, dialog_, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  const std::string path = root_.path() + "/self.png";
+  ASSERT_TRUE(zk::ui::SavePng(dialog_, path));
+  // The dialog's client area starts below the caption the picture adds.
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  POINT dialogOrigin{0, 0};
+  ClientToScreen(dialog_, &dialogOrigin);
+  const int x = origin.x - dialogOrigin.x, y = origin.y - dialogOrigin.y + 22;
+  EXPECT_EQ(PixelOfPng(path, x + 4, y + 4), RGB(0, 0, 255));
+  EXPECT_EQ(PixelOfPng(path, x + 25, y + 15), RGB(255, 0, 0));
+  // Nothing of it outside its 30 by 20 pixels.
+  EXPECT_NE(PixelOfPng(path, x - 1, y + 5), RGB(255, 0, 0));
+  EXPECT_NE(PixelOfPng(path, x + 30, y + 5), RGB(255, 0, 0));
+  EXPECT_NE(PixelOfPng(path, x + 5, y + 20), RGB(255, 0, 0));
+  DestroyWindow(child);
+  UnregisterClassW(u"SelfPainting", nullptr);
 }
 
 }  // namespace
