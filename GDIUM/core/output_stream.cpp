@@ -11,11 +11,12 @@ namespace {
 
 constexpr char kEnterHpgl[] = "\x1B%0B";
 constexpr char kEnterPcl[] = "\x1B%0A";
-constexpr size_t kModeSwitchLength = 4;
+constexpr size_t kModeSwitchLength = sizeof(kEnterHpgl) - 1;
 
 bool OutputFailed(const PDEV& pdev) { return (pdev.flags & kDocOutputFailed) != 0; }
 
-// Writes `length` bytes of the buffer; a failure stops all further output.
+// Writes `length` bytes of the buffer; a failure, or a write that took less, stops all
+// further output.
 BOOL Send(PDEV& pdev, DWORD length) {
   DWORD written = 0;
   if (!WritePrinter(pdev.printer, pdev.output.buffer, length, &written) || written != length) {
@@ -23,16 +24,8 @@ BOOL Send(PDEV& pdev, DWORD length) {
     return FALSE;
   }
   pdev.output.filled = 0;
+  pdev.output.switchEnd = 0;
   return TRUE;
-}
-
-// Whether the buffer ends with `text` (exactly, or with its letter in lower case).
-bool BufferEndsWithSwitch(const OUTPUTSTATE& output, const char* text) {
-  if (output.filled < kModeSwitchLength) return false;
-  const BYTE* tail = output.buffer + output.filled - kModeSwitchLength;
-  if (std::memcmp(tail, text, kModeSwitchLength - 1) != 0) return false;
-  const char letter = text[kModeSwitchLength - 1];
-  return tail[kModeSwitchLength - 1] == letter || tail[kModeSwitchLength - 1] == letter + 32;
 }
 
 }  // namespace
@@ -41,6 +34,7 @@ void InitOutputState(OUTPUTSTATE& output) {
   output.lastFinal = TRUE;
   output.lastPrefix[0] = '\0';
   output.hpglMode = FALSE;
+  output.switchEnd = 0;
 }
 
 BOOL WriteOutput(PDEV& pdev, const void* bytes, size_t length) {
@@ -89,7 +83,8 @@ BOOL WritePclCommand(PDEV& pdev, LPCSTR prefix, CHAR letter, LPCSTR value, BOOL 
   }
   if (value) ok = WriteOutput(pdev, std::string_view(value)) && ok;
   if (letter) {
-    const CHAR written = final ? static_cast<CHAR>(letter - 32) : letter;
+    const bool lowerCase = letter >= 'a' && letter <= 'z';
+    const CHAR written = final && lowerCase ? static_cast<CHAR>(letter - 32) : letter;
     ok = WriteOutput(pdev, &written, 1) && ok;
   }
   output.lastFinal = final;
@@ -102,10 +97,11 @@ BOOL WritePclCommand(PDEV& pdev, LPCSTR prefix, CHAR letter, LONG value, BOOL fi
   return WritePclCommand(pdev, prefix, letter, text, final);
 }
 
-int AppendCommand(BYTE* buffer, size_t room, LPCSTR prefix, WORD value, CHAR letter, BOOL final) {
+int AppendCommand(BYTE* buffer, size_t room, LPCSTR prefix, LONG value, CHAR letter, BOOL final) {
   if (letter < 'a' || letter > 'z') return -1;
+  if (prefix && std::strlen(prefix) >= sizeof(OUTPUTSTATE::lastPrefix)) return -1;
   CHAR text[24];
-  const int length = wsprintfA(text, "%s%u%c", prefix ? prefix : "", static_cast<UINT>(value),
+  const int length = wsprintfA(text, "%s%ld%c", prefix ? prefix : "", value,
                                static_cast<CHAR>(final ? letter - 32 : letter));
   if (length < 0 || static_cast<size_t>(length) > room) return -1;
   std::memcpy(buffer, text, static_cast<size_t>(length));
@@ -117,10 +113,14 @@ BOOL SetHpglMode(PDEV& pdev, BOOL hpgl) {
   if (OutputFailed(pdev)) return FALSE;
   if ((output.hpglMode != FALSE) == (hpgl != FALSE)) return TRUE;
   output.hpglMode = hpgl;
-  if (BufferEndsWithSwitch(output, hpgl ? kEnterPcl : kEnterHpgl)) {
+  // The opposite switch is still the last thing in the buffer: the two cancel out.
+  if (output.switchEnd != 0 && output.switchEnd == output.filled) {
     output.filled -= kModeSwitchLength;
+    output.switchEnd = 0;
     return TRUE;
   }
   if (hpgl) output.lastPrefix[0] = '\0';
-  return WriteOutput(pdev, hpgl ? kEnterHpgl : kEnterPcl, kModeSwitchLength);
+  if (!WriteOutput(pdev, hpgl ? kEnterHpgl : kEnterPcl, kModeSwitchLength)) return FALSE;
+  output.switchEnd = output.filled;  // 0 when the switch filled the buffer and went out
+  return TRUE;
 }

@@ -7,9 +7,11 @@
 #include "winddi.h"
 
 #include "core/document_state.h"
+#include "core/graphics_state.h"
 #include "core/job_info.h"
 #include "core/output_stream.h"
 #include "core/page_geometry.h"
+#include "core/printer_data.h"
 #include "devmode_layout.h"
 #include "model_view.h"
 #include "paper_record.h"
@@ -50,7 +52,8 @@ struct PDEV {
   // model
   MODELVIEW model;
   WORD resolution;          // effective dots per inch
-  SHORT depthCode;
+  SHORT resolutionMode;     // mode code of the quality table's row; -1 for none
+  SHORT halftoneCell;       // the threshold matrix's width in dots; 0 before there is one
   PAPERDEF paper;
   PAPERPRINTABLE printable;
 
@@ -62,15 +65,25 @@ struct PDEV {
   PAGEGEOMETRY geometry;
   DWORD flags;              // DocumentFlag
   DWORD flags2;
+  GRAPHICSSTATE graphics;
   DEVICEFONTS fonts;
   JOBINFO job;
+  PRINTERDATA printerData;
+  HPALETTE palette;         // the default palette the engine was given
   RASTERCOLOUR rasterColour;
 };
+
+// Whether the PDEV prints through the raster pipeline (the engine renders into the
+// driver's bitmap) rather than the vector pipeline.
+inline bool IsRasterPipeline(const PDEV& pdev) { return pdev.devmode.RasterOutput != 0; }
 
 // Allocates a zeroed PDEV, constructed, with both signatures; nullptr when out of memory.
 PDEV* AllocatePdev();
 // Destroys and frees a PDEV from AllocatePdev (nullptr is ignored).
 void FreePdev(PDEV* pdev);
+// Frees everything a PDEV owns (buffers, job information, the colour library, its
+// palette and its reference on this library), then the PDEV itself (nullptr is ignored).
+void DestroyPdev(PDEV* pdev);
 
 // The PDEV behind an engine handle, or nullptr when the handle is not a live PDEV of this
 // library or either signature is wrong. Only live PDEVs are ever read.

@@ -21,6 +21,7 @@
 #include "model_data.h"
 #include "printer_info.h"
 #include "record_convert.h"
+#include "ui_fault_guard.h"
 #include "ui_settings.h"
 #include "user_papers.h"
 
@@ -180,12 +181,9 @@ DWORD Answer(const WORKING& working, WORD capability, PVOID output) {
 
 ZK_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, WORD capability, PVOID output,
                                              PDEVMODEW devmode) {
-  try {
+  return UiGuarded(kFaultDeviceCapabilities, &DrvDeviceCapabilities, kUnanswered, [&]() -> DWORD {
     WORKING working{};
     if (!BuildWorking(printer, deviceName, devmode, working)) return kNoPrinter;
     return Answer(working, capability, output);
-  } catch (...) {
-    SetLastError(ERROR_OUTOFMEMORY);
-    return kUnanswered;
-  }
+  });
 }

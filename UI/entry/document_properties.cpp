@@ -7,6 +7,7 @@
 
 #include "printer_info.h"
 #include "record_convert.h"
+#include "ui_fault_guard.h"
 #include "ui_settings.h"
 
 namespace {
@@ -57,7 +58,7 @@ LONG DocumentProperties(const DOCUMENTPROPERTYHEADER& header) {
 }  // namespace
 
 ZK_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM param) {
-  try {
+  return UiGuarded(kFaultDocumentPropertySheets, &DrvDocumentPropertySheets, kFailed, [&]() -> LONG {
     if (!info) {
       const auto* header = reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(param);
       if (!header || header->cbSize < sizeof(DOCUMENTPROPERTYHEADER)) {
@@ -69,8 +70,5 @@ ZK_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM p
     // The property sheet itself comes with the pages.
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return kFailed;
-  } catch (...) {
-    SetLastError(ERROR_OUTOFMEMORY);
-    return kFailed;
-  }
+  });
 }

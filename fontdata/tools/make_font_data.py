@@ -339,9 +339,12 @@ def ifimetrics(face):
     b.dword(1, 'ptlAspect.y')
     b.dword(caret[0], 'ptlCaret.x')
     b.dword(caret[1], 'ptlCaret.y')
-    b.dword(face.em_x(font.x_min), 'rclFontBox.left')
+    # A fixed-pitch face's box is its character cell, as the printer's metrics give it: the
+    # rendering library takes the pitch it selects from the box's width.
+    box_left, box_right = (0, face.widths[32]) if face.fixed_pitch else (face.em_x(font.x_min), face.em_x(font.x_max))
+    b.dword(box_left, 'rclFontBox.left')
     b.dword(face.em(font.y_max), 'rclFontBox.top')
-    b.dword(face.em_x(font.x_max), 'rclFontBox.right')
+    b.dword(box_right, 'rclFontBox.right')
     b.dword(face.em(font.y_min), 'rclFontBox.bottom')
     b.raw(b'Unkn', 'achVendId')
     b.dword(0, 'cKerningPairs')

@@ -28,6 +28,8 @@ WINBASEAPI void WINAPI Sleep(DWORD milliseconds);
 WINBASEAPI DWORD WINAPI GetTickCount(void);
 WINBASEAPI DWORD WINAPI GetCurrentThreadId(void);
 WINBASEAPI DWORD WINAPI GetCurrentProcessId(void);
+// The pseudo-handle that stands for the calling process.
+WINBASEAPI HANDLE WINAPI GetCurrentProcess(void);
 
 #ifdef __cplusplus
 inline LONG InterlockedIncrement(LONG volatile* p) { return __atomic_add_fetch(p, 1, __ATOMIC_SEQ_CST); }

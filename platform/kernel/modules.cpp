@@ -250,6 +250,13 @@ Module* Find(HMODULE handle) {
   return Fail(ERROR_MOD_NOT_FOUND, static_cast<Module*>(nullptr));
 }
 
+std::vector<HMODULE> ImageModules() {
+  std::vector<HMODULE> handles{HandleOf(&g_program)};
+  for (const auto& module : g_modules)
+    if (module->kind == Kind::SharedObject) handles.push_back(HandleOf(module.get()));
+  return handles;
+}
+
 }  // namespace zk::modules
 
 using zk::Fail;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kernel/resource_container.h"
 #include "windef.h"
@@ -34,5 +35,9 @@ std::unique_lock<std::recursive_mutex> LockLoader();
 // The loaded module behind `handle` (NULL stands for the program), or nullptr with
 // ERROR_MOD_NOT_FOUND. The caller holds the loader lock.
 Module* Find(HMODULE handle);
+
+// The handles of the program and of the loaded shared objects, in load order: the
+// modules that have an image in memory. The caller holds the loader lock.
+std::vector<HMODULE> ImageModules();
 
 }  // namespace zk::modules

@@ -110,7 +110,7 @@ TEST(DeltaRowEncoder, RandomRowsDecodeToThemselves) {
     ++encoded;
     ASSERT_LE(*result.length, length - 2) << "row " << i;
     Bytes decoded = seed;
-    ASSERT_EQ(ApplyDeltaRow(result.bytes, decoded), "") << "row " << i << ": " << Hex(result.bytes);
+    ASSERT_EQ(Describe(ApplyDeltaRow(result.bytes, decoded)), "") << "row " << i << ": " << Hex(result.bytes);
     ASSERT_EQ(decoded, row) << "row " << i;
   }
   EXPECT_GT(encoded, 1000);

@@ -152,7 +152,7 @@ TEST(RowWriter, DuplicateRunInAFullBlockContinuesInTheNext) {
     rows.push_back(rows[120]);
   }
   ASSERT_TRUE(writer.End());
-  const DecodedImage image = DecodeTransfers(writer.sink.stream, kLength, PackBitsUnit::Byte);
+  const RasterImage image = DecodeTransfers(writer.sink.stream, kLength, PackBitsUnit::Byte);
   EXPECT_EQ(image.blockLengths, (std::vector<std::size_t>{121 * 128 + 3, 128}));
   ExpectRowsDecode(writer.sink, rows, kLength);
 }
@@ -256,11 +256,11 @@ TEST(RowWriter, RandomImagesDecodeToTheirRows) {
 
     // Each record carries the method the choice rule gives for the row and its seed on
     // the printer (the previous row of the block, zeros at a block's start).
-    const DecodedImage decoded = DecodeTransfers(writer.sink.stream, image.length, decodeUnit);
+    const RasterImage decoded = DecodeTransfers(writer.sink.stream, image.length, decodeUnit);
     const TiffUnit tiffUnit = image.pixelRuns && image.bitsPerPixel >= 16 ? TiffUnit::Pixel : TiffUnit::Byte;
     Bytes out(image.length + 16);
     for (std::size_t r = 0; r < decoded.rows.size(); ++r) {
-      const DecodedRow& row = decoded.rows[r];
+      const RasterRow& row = decoded.rows[r];
       if (row.command == static_cast<std::uint8_t>(RecordCommand::DuplicateRows)) continue;
       const bool opensBlock = r == 0 || decoded.rows[r - 1].block != row.block;
       const Bytes seed = opensBlock ? Bytes(image.length, 0) : decoded.rows[r - 1].bytes;

@@ -97,7 +97,7 @@ TEST(TiffEncoder, RandomRowsDecodeToThemselves) {
     ASSERT_LT(*result.length, row.size()) << "row " << i;
     Bytes decoded;
     const std::string error =
-        DecodePackBits(result.bytes, row.size(), pixels ? PackBitsUnit::Pixel : PackBitsUnit::Byte, decoded);
+        Describe(DecodePackBits(result.bytes, row.size(), pixels ? PackBitsUnit::Pixel : PackBitsUnit::Byte, decoded));
     ASSERT_EQ(error, "") << "row " << i << ": " << Hex(result.bytes);
     ASSERT_EQ(decoded, row) << "row " << i;
   }

@@ -24,6 +24,7 @@ extern const Command kInstallCommand;
 extern const Command kMachineCommand;
 extern const Command kIniCommand;
 extern const Command kDevmodeCommand;
+extern const Command kInspectCommand;
 
 // One line on stderr: "zktm: <subject>: <problem>".
 void ReportError(const std::string& subject, const std::string& problem);

@@ -10,9 +10,16 @@
 #include <span>
 #include <string_view>
 
-#include "adaptive_decoder.h"
+#include "decode/raster_codec.h"
 
 namespace gdiumtest {
+
+using zkdecode::ApplyDeltaRow;
+using zkdecode::Bytes;
+using zkdecode::DecodePackBits;
+using zkdecode::Describe;
+using zkdecode::Hex;
+using zkdecode::PackBitsUnit;
 
 constexpr std::uint8_t kPoison = 0xCC;
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "adaptive_decoder.h"
+#include "decode/item_lookup.h"
+#include "decode/job_decoder.h"
+#include "encoder_cases.h"
 #include "raster/row_writer.h"
 #include "raster/tiff_encoder.h"
 #include "recording_sink.h"
@@ -50,14 +52,24 @@ class RowWriterFixture {
   int parity_ = 0;
 };
 
+using zkdecode::RasterImage;
+using zkdecode::RasterRow;
+
+// Decodes a stream of bare transfers as the rows of one open image of one plane.
+inline RasterImage DecodeTransfers(std::span<const std::uint8_t> stream, std::size_t rowLength, PackBitsUnit unit) {
+  zkdecode::DecodeOptions options;
+  options.openImage = zkdecode::OpenImage{rowLength, unit, 5};
+  return zkdecode::CollectRaster(zkdecode::Decode(stream, options));
+}
+
 // Decodes what the writer sent and compares it with the rows it was given.
 inline void ExpectRowsDecode(const RecordingSink& sink, const std::vector<Bytes>& rows, std::size_t rowLength,
                              PackBitsUnit unit = PackBitsUnit::Byte) {
-  const DecodedImage image = DecodeTransfers(sink.stream, rowLength, unit);
+  const RasterImage image = DecodeTransfers(sink.stream, rowLength, unit);
   ASSERT_EQ(image.error, "");
   ASSERT_EQ(image.rows.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const DecodedRow& got = image.rows[i];
+    const RasterRow& got = image.rows[i];
     ASSERT_EQ(got.bytes, rows[i]) << "row " << i << " from block " << got.block << ", record " << got.record
                                   << " (command " << int{got.command} << ")";
   }

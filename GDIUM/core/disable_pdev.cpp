@@ -1,0 +1,27 @@
+// DrvDisablePDEV: the end of a PDEV and of everything it owns.
+#include "core/document_buffers.h"
+#include "core/fault_guard.h"
+#include "core/hooks.h"
+#include "core/pdev.h"
+#include "raster/raster_colour.h"
+
+void DestroyPdev(PDEV* pdev) {
+  if (!pdev) return;
+  FreeDocumentBuffers(*pdev);
+  FreeJobInfo(pdev->job);
+  ReleaseRasterColour(*pdev);
+  if (pdev->document.documentName) GlobalFree(pdev->document.documentName);
+  pdev->document.documentName = nullptr;
+  if (pdev->document.bands.pixels) GlobalFree(pdev->document.bands.pixels);
+  pdev->document.bands.pixels = nullptr;
+  if (pdev->palette) EngDeletePalette(pdev->palette);
+  pdev->palette = nullptr;
+  if (pdev->selfReference) FreeLibrary(pdev->selfReference);
+  pdev->selfReference = nullptr;
+  FreePdev(pdev);  // its destructor frees the device-font lists
+}
+
+// DrvDisablePDEV
+VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
+  Guarded(kFaultDisablePDEV, HookAddress(&DrvDisablePDEV), [&] { DestroyPdev(CheckedPdev(dhpdev)); });
+}
