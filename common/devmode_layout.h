@@ -25,6 +25,9 @@ inline constexpr WORD kDevmodeSpecVersion = 0x401;
 inline constexpr WORD kDevmodeDriverVersion = 0x500;
 inline constexpr int kDevmodeNameChars = 32;  // dmDeviceName and ModelName, with terminator
 
+// DetailFlags: the application's collate flag (dmCollate) is the one in force.
+inline constexpr WORD kDetailAppCollate = 0x10;
+
 // InstalledOptions: what the printer has installed.
 inline constexpr WORD kOptionFinisher = 0x1;
 inline constexpr WORD kOptionHdd = 0x2;

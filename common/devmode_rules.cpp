@@ -21,7 +21,6 @@ struct NUPROW {
 };
 constexpr NUPROW kNupLayouts[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {6, 2, 3}, {8, 2, 4}, {9, 3, 3}, {16, 4, 4}};
 
-constexpr WORD kDetailAppCollate = 0x10;
 constexpr SHORT kColorAdjustIcm = 2;
 
 // EnlargeFlags bits.

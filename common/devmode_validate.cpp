@@ -14,7 +14,6 @@ namespace {
 
 constexpr DWORD kJobTypeOptionHdd = 0x4;
 constexpr DWORD kFitToSheet = 0x1;
-constexpr WORD kDetailAppCollate = 0x10;
 constexpr SHORT kFirstUserCode = 356;
 constexpr SHORT kFirstLongCode = 616;
 constexpr SHORT kLastLongCode = 656;

@@ -39,8 +39,6 @@ constexpr ULONG kMaxPayloadBytes = 16u << 20;
 // PASSTHROUGH bytes held back for the job header: enough for any job preamble.
 constexpr DWORD kMaxPendingPassthrough = 64u << 10;
 constexpr ULONG kPasswordBytes = 20;  // escape 11043
-// DetailFlags: the application's collate flag (dmCollate) is the one in force.
-constexpr WORD kDetailAppCollate = 0x10;
 // WatermarkText of the settings record, in characters, with its terminator.
 constexpr size_t kWatermarkTextChars = sizeof(DRVDEVMODE::WatermarkText) / sizeof(WCHAR);
 

@@ -1,5 +1,5 @@
-// The printer's graphics state as the PDEV remembers it: what Parts of the vector and
-// raster output have last sent, so that a command goes out only when its value changes.
+// The printer's graphics state as the PDEV remembers it: what the vector and raster
+// output last sent, so that a command goes out only when its value changes.
 #pragma once
 
 #include "windows.h"

@@ -30,6 +30,8 @@ void MoveOutput(OUTPUTSTATE& to, OUTPUTSTATE& from) {
   Take(to.command, from.command);
   Take(to.commandSize, from.commandSize);
   Take(to.rows, from.rows);
+  Take(to.tiffScratch, from.tiffScratch);  // the row writer's trials point into it
+  Take(to.tiffScratchSize, from.tiffScratchSize);
   to.lastFinal = from.lastFinal;
   to.hpglMode = from.hpglMode;
   static_assert(sizeof to.lastPrefix == sizeof from.lastPrefix);

@@ -1,5 +1,6 @@
 #include "jobcontrol/job_header.h"
 
+#include "core/escapes.h"
 #include "core/pdev.h"
 
 namespace {
@@ -13,7 +14,8 @@ BOOL WritePclReset(PDEV& pdev) { return WritePclCommand(pdev, "\x1B", 0, "E", TR
 
 BOOL WriteJobHeader(PDEV& pdev) {
   return WriteUel(pdev) && WritePjlLine(pdev, "@PJL JOB", "\n", nullptr) &&
-         WritePjlLine(pdev, "@PJL ENTER LANGUAGE=", "\n", "PCL") && WritePclReset(pdev);
+         WritePjlLine(pdev, "@PJL ENTER LANGUAGE=", "\n", "PCL") && WritePclReset(pdev) &&
+         WritePendingPassthrough(pdev);
 }
 
 BOOL WriteJobTrailer(PDEV& pdev) {
