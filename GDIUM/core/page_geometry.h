@@ -6,6 +6,9 @@
 // Binding edges: the low four bits of BandArea, turned per page.
 enum BindingEdge : LONG { kEdgeNone = 0, kEdgeLeft = 1, kEdgeTop = 2, kEdgeRight = 3, kEdgeBottom = 4 };
 
+// The N-up flag's mark of a landscape job, set when its first page starts.
+inline constexpr LONG kNupLandscape = 0x4;
+
 struct PAGEGEOMETRY {
   SIZEL logicalPage;    // what the engine draws on (GDIINFO ulHorzRes, ulVertRes)
   SIZEL sheet;          // the printable area of the physical sheet in the page's orientation
@@ -14,7 +17,8 @@ struct PAGEGEOMETRY {
   SIZEL cell;           // an N-up cell, or the poster's whole area
   LONG nupColumns;      // 1 without N-up
   LONG nupRows;
-  LONG nupFlag;         // 0 without N-up, 1 for a square grid, 3 when columns and rows differ
+  LONG nupFlag;         // 0 without N-up, 1 for a square grid, 3 when columns and rows differ;
+                        // kNupLandscape added once a landscape job has started
   LONG cellRotation;    // 0, 90 or 270
   BOOL landscape;
   BOOL superLong;       // the paper is the super-long paper

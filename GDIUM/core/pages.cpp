@@ -45,6 +45,7 @@ BOOL StartVectorPage(PDEV& pdev) {
   if ((pdev.flags & kDocHeaderWritten) == 0 && pdev.document.pagesStarted == 0) {
     if (!WriteJobHeader(pdev)) return FALSE;
     pdev.flags |= kDocHeaderWritten | kDocPaperChanged;
+    if (pdev.geometry.nupFlag != 0 && pdev.geometry.landscape) pdev.geometry.nupFlag |= kNupLandscape;
     TurnBookletOffsets(pdev);
   }
   if (!SheetInProgress(pdev) && !(WritePageSetup(pdev) && WriteOverlays(pdev))) return FALSE;

@@ -62,6 +62,19 @@ TEST_F(Documents, NupSheetsCollectTheirCellsAndTheLastHalfSheetLeavesAtTheEnd) {
   EXPECT_EQ(Pdev().document.pagesSent, 2u);
 }
 
+TEST_F(Documents, ALandscapeNupJobIsMarkedAtItsFirstPage) {
+  Pdev().geometry.nupColumns = 2;
+  Pdev().geometry.nupRows = 2;
+  Pdev().geometry.nupFlag = 1;
+  Pdev().geometry.landscape = TRUE;
+  ASSERT_TRUE(StartDoc());
+  EXPECT_EQ(Pdev().geometry.nupFlag, 1);
+  ASSERT_TRUE(DrvStartPage(Surface()));
+  EXPECT_EQ(Pdev().geometry.nupFlag, 1 | kNupLandscape);
+  ASSERT_TRUE(DrvSendPage(Surface()));
+  ASSERT_TRUE(DrvEndDoc(Surface(), 0));
+}
+
 TEST_F(Documents, NupCellsStartRowByRow) {
   Pdev().geometry.nupColumns = 2;
   Pdev().geometry.nupRows = 2;
