@@ -14,22 +14,21 @@ constexpr LPCWSTR kCacheExtension = TEXT(".cah");
 bool Copy(LPWSTR out, DWORD capacity, LPCWSTR text) { return SUCCEEDED(StringCchCopyW(out, capacity, text)); }
 bool Append(LPWSTR out, DWORD capacity, LPCWSTR text) { return SUCCEEDED(StringCchCatW(out, capacity, text)); }
 
-}  // namespace
-
-void SetDriverModule(HMODULE module) { g_driverModule = module; }
-
-DWORD GetModuleDirectory(LPWSTR out, DWORD capacity) {
+// The directory of the running module, or with `systemFallback` the system directory
+// when the module's path cannot be had.
+DWORD ModuleDirectory(LPWSTR out, DWORD capacity, bool systemFallback) {
   WCHAR path[MAX_PATH];
   DWORD length = GetModuleFileNameW(g_driverModule, path, MAX_PATH);
   if (length >= MAX_PATH) length = 0;  // cut short
   while (length > 0 && path[length - 1] != TEXT('\\')) --length;
-  if (length == 0) {
+  if (length == 0 && systemFallback) {
     length = GetSystemDirectoryW(path, MAX_PATH - 1);
-    if (length == 0 || length >= MAX_PATH - 1) {
-      if (capacity > 0) out[0] = 0;
-      return 0;
-    }
-    path[length++] = TEXT('\\');
+    if (length >= MAX_PATH - 1) length = 0;
+    if (length > 0) path[length++] = TEXT('\\');
+  }
+  if (length == 0) {
+    if (capacity > 0) out[0] = 0;
+    return 0;
   }
   path[length] = 0;
   if (!Copy(out, capacity, path)) {
@@ -38,6 +37,14 @@ DWORD GetModuleDirectory(LPWSTR out, DWORD capacity) {
   }
   return length;
 }
+
+}  // namespace
+
+void SetDriverModule(HMODULE module) { g_driverModule = module; }
+
+DWORD GetModuleDirectory(LPWSTR out, DWORD capacity) { return ModuleDirectory(out, capacity, true); }
+
+DWORD GetOwnModuleDirectory(LPWSTR out, DWORD capacity) { return ModuleDirectory(out, capacity, false); }
 
 DWORD GetFamilyDataFileValue(DriverFamilyIndex family, LPCWSTR section, LPCWSTR key, LPWSTR out,
                              BOOL withDirectory) {

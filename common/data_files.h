@@ -16,6 +16,9 @@ void SetDriverModule(HMODULE module);
 // The running module's directory with a trailing backslash (the system directory when
 // the module's path cannot be had); answers its length.
 DWORD GetModuleDirectory(LPWSTR out, DWORD capacity);
+// The same without the fallback: 0 (and an empty `out`) when the module's path cannot be
+// had. Code is loaded only from here, never from the system directory.
+DWORD GetOwnModuleDirectory(LPWSTR out, DWORD capacity);
 
 // Reads [section] key of the family's index file (GetDataFileValue reads the library's
 // own family). `out` holds kDataValueChars characters. With `withDirectory` the value

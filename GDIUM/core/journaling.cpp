@@ -25,7 +25,7 @@ typedef int(WINAPI* PFN_GetPrintingApplication)(DWORD mode, LPVOID names, DWORD 
 BOOL ComponentPath(const PDEV& pdev, LPCWSTR key, LPWSTR path) {
   WCHAR name[MAX_PATH];
   if (!ReadCapabilityValue(pdev.devmode.ModelName, key, name, MAX_PATH) || !IsBareFileName(name)) return FALSE;
-  const DWORD length = GetModuleDirectory(path, MAX_PATH);
+  const DWORD length = GetOwnModuleDirectory(path, MAX_PATH);
   return length > 0 && SUCCEEDED(StringCchCatW(path, MAX_PATH, name));
 }
 

@@ -27,7 +27,7 @@ LONG BandRowWidth(const PDEV& pdev) {
 
 HMODULE LoadColourLibrary() {
   WCHAR path[MAX_PATH];
-  if (GetModuleDirectory(path, MAX_PATH) == 0 || FAILED(StringCchCatW(path, MAX_PATH, COLOUR_LIBRARY_NAME)))
+  if (GetOwnModuleDirectory(path, MAX_PATH) == 0 || FAILED(StringCchCatW(path, MAX_PATH, COLOUR_LIBRARY_NAME)))
     return nullptr;
   return LoadLibraryW(path);
 }
