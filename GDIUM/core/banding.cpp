@@ -11,8 +11,7 @@
 #include "core/pdev.h"
 #include "core/raster_sink.h"
 #include "core/sheets.h"
-#include "jobcontrol/job_header.h"
-#include "jobcontrol/page_setup.h"
+#include "jobcontrol/raster_job.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ POINTL BandCursor(const PDEV& pdev, POINTL origin) {
 // of each page.
 BOOL WriteBandPrologue(PDEV& pdev) {
   if (pdev.flags & kDocHeaderWithFirstBand) {
-    if (!WriteJobHeader(pdev)) return FALSE;
+    if (!WriteRasterJobHeader(pdev)) return FALSE;
     pdev.flags = (pdev.flags & ~kDocHeaderWithFirstBand) | kDocHeaderWritten;
   }
   if (pdev.document.bands.pageSetUp) return TRUE;

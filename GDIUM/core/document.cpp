@@ -10,6 +10,7 @@
 #include "core/pdev.h"
 #include "core/sheets.h"
 #include "jobcontrol/job_header.h"
+#include "jobcontrol/raster_job.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ BOOL StartDocument(PDEV& pdev, LPCWSTR name, DWORD jobId) {
 // the trailer when the job began.
 BOOL SendDocumentEnd(PDEV& pdev) {
   BOOL sent = EjectPendingSheet(pdev);
-  if (pdev.flags & kDocHeaderWritten) sent = WriteJobTrailer(pdev) && FlushOutput(pdev) && sent;
+  if (pdev.flags & kDocHeaderWritten) {
+    const BOOL trailer = IsRasterPipeline(pdev) ? WriteRasterJobTrailer(pdev) : WriteJobTrailer(pdev);
+    sent = trailer && FlushOutput(pdev) && sent;
+  }
   return sent;
 }
 

@@ -20,3 +20,8 @@ struct GRAPHICSSTATE {
 // The state of a printer just reset: every cache unknown, the colour white, the pattern
 // slots blank (0xFF over the bytes a pattern uses).
 void ResetGraphicsState(GRAPHICSSTATE& state);
+
+struct PDEV;
+// The graphics set-up of the job's PCL initialisation and of each page: every cache of the
+// printer's state marked unknown, HP-GL/2 initialised and, in colour, the page's palettes.
+BOOL WriteGraphicsSetup(PDEV& pdev);

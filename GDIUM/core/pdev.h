@@ -13,10 +13,13 @@
 #include "core/page_geometry.h"
 #include "core/printer_data.h"
 #include "devmode_layout.h"
+#include "jobcontrol/page_state.h"
 #include "model_view.h"
 #include "paper_record.h"
+#include "raster/palette_state.h"
 #include "raster/raster_colour.h"
 #include "text/device_fonts.h"
+#include "vector/hpgl_state.h"
 
 // "ZVDD", first character in the most significant byte.
 constexpr DWORD kPdevSignature = 0x5A564444;
@@ -66,6 +69,9 @@ struct PDEV {
   DWORD flags;              // DocumentFlag
   DWORD flags2;
   GRAPHICSSTATE graphics;
+  HPGLSTATE hpgl;
+  PALETTESTATE palettes;
+  PAGESETUPSTATE pageSetup;
   DEVICEFONTS fonts;
   JOBINFO job;
   PRINTERDATA printerData;

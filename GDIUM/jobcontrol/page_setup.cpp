@@ -37,18 +37,6 @@ constexpr PCLSOURCE kPclSources[] = {
 };
 constexpr WORD kPrinterChoosesSource = 7;
 
-// Configure Image Data for the raster pipeline's colour pages: three one-bit planes that
-// the printer reads as cyan, magenta and yellow, in the order the planes are sent.
-constexpr BYTE kThreePlaneCmy[] = {
-    1,  // colour space: CMY
-    0,  // pixel encoding: indexed by plane
-    3,  // bits per index: three planes, the first the least significant (cyan)
-    1,  // bits for cyan
-    1,  // bits for magenta
-    1,  // bits for yellow
-};
-
-constexpr SHORT kColourPrint = 1;
 
 }  // namespace
 
@@ -70,12 +58,4 @@ BOOL WritePageSetup(PDEV& pdev) {
   return SetHpglMode(pdev, FALSE) && WritePclCommand(pdev, "\x1B&l", 'o', LONG{pdev.geometry.landscape ? 1 : 0}, FALSE) &&
          (size == 0 || WritePclCommand(pdev, "\x1B&l", 'a', static_cast<LONG>(size), FALSE)) &&
          WritePclCommand(pdev, "\x1B&l", 'x', copies, TRUE);
-}
-
-BOOL WriteRasterPageSetup(PDEV& pdev) {
-  if (!WritePageSetup(pdev) || !WritePclCommand(pdev, "\x1B*t", 'r', static_cast<LONG>(pdev.resolution), TRUE))
-    return FALSE;
-  if (pdev.devmode.ColorPrint != kColourPrint) return TRUE;
-  return WritePclCommand(pdev, "\x1B*v", 'w', static_cast<LONG>(sizeof(kThreePlaneCmy)), TRUE) &&
-         WriteOutput(pdev, kThreePlaneCmy, sizeof(kThreePlaneCmy));
 }

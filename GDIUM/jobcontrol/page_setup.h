@@ -16,6 +16,3 @@ WORD PclSourceCode(SHORT sourceCode);
 // Orientation ESC&l<0|1>O, the page size ESC&l<code>A where the paper has a code, and the
 // copies ESC&l<n>X, combined into one escape.
 BOOL WritePageSetup(PDEV& pdev);
-// The page set-up, the raster resolution ESC*t<res>R and, in colour, ESC*v6W with the
-// image configuration of three one-bit planes.
-BOOL WriteRasterPageSetup(PDEV& pdev);

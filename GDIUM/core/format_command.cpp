@@ -1,0 +1,3 @@
+#include "core/format_command.h"
+
+int FormatCommand(std::span<char>, std::string_view, std::initializer_list<FormatArg>) { return -1; }

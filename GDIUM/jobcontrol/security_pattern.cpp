@@ -1,0 +1,5 @@
+#include "jobcontrol/security_pattern.h"
+
+#include "core/pdev.h"
+
+BOOL WriteSecurityPatternData(PDEV&) { return TRUE; }
