@@ -7,6 +7,7 @@
 #include "core/sheets.h"
 #include "jobcontrol/job_header.h"
 #include "jobcontrol/page_setup.h"
+#include "vector/cell_placement.h"
 #include "vector/sheet_end.h"
 
 namespace {
