@@ -31,3 +31,34 @@ step "zktm --root $root devmode    (the default printer's settings record, field
 step "an application's changes, merged and validated by the driver (replaced values on stderr)"
 "$zktm" --root "$root" devmode --set dmCopies=0 --set multipage=5 --set dmScale=141 2>&1 |
   grep -E '^zktm:|  (dmCopies|dmScale|multipage|NupPages|NupShort|NupLong|ZoomPreset) '
+
+# The decoded start of a job, then one line about all of it: bytes, pages, raster rows.
+show_job() {
+  local name=$1 job=$2 lines=$3 decoded
+  decoded=$("$zktm" inspect "$job")
+  head -n "$lines" <<< "$decoded"
+  printf '          ...\n'
+  name=$name bytes=$(wc -c < "$job") awk '
+    $2 == "FF" { pages++ }
+    match($0, /-> [0-9]+ rows? of [0-9]+ bytes( in [0-9]+ planes)?/) {
+      split(substr($0, RSTART, RLENGTH), part, " ")
+      planeRows += part[2]
+      planes = part[8] == "" ? 1 : part[8]
+    }
+    END {
+      printf "%s: %d bytes, %d pages, %d raster rows\n", ENVIRON["name"], ENVIRON["bytes"], pages,
+             planes ? planeRows / planes : 0
+    }' <<< "$decoded"
+}
+
+step "zktm --root $root install --model 'Valmiro ZKTM C2620' --printer 'Raster printer' --port 'C:\\raster.prn'"
+echo "(a second printer: the A4 model without resident fonts prints through the raster pipeline)"
+"$zktm" --root "$root" install --model 'Valmiro ZKTM C2620' --printer 'Raster printer' --port 'C:\raster.prn'
+
+step "zktm --root $root print -o 'C:\\vector.prn'    (the demo document, vector pipeline, to a file)"
+"$zktm" --root "$root" print -o 'C:\vector.prn'
+show_job 'C:\vector.prn' "$root/drive/c/vector.prn" 40
+
+step "zktm --root $root print --printer 'Raster printer'    (the same document, raster pipeline, to the port)"
+"$zktm" --root "$root" print --printer 'Raster printer'
+show_job 'C:\raster.prn' "$root/drive/c/raster.prn" 48

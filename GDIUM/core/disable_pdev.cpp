@@ -3,10 +3,12 @@
 #include "core/fault_guard.h"
 #include "core/hooks.h"
 #include "core/pdev.h"
+#include "jobcontrol/job_secrets.h"
 #include "raster/raster_colour.h"
 
 void DestroyPdev(PDEV* pdev) {
   if (!pdev) return;
+  WipeHoldJobPin(*pdev);  // a PDEV left behind by a reset still holds the job's PIN
   FreeDocumentBuffers(*pdev);
   FreeJobInfo(pdev->job);
   ReleaseRasterColour(*pdev);

@@ -10,6 +10,7 @@
 #include "core/pdev.h"
 #include "core/sheets.h"
 #include "jobcontrol/job_header.h"
+#include "jobcontrol/job_secrets.h"
 #include "jobcontrol/raster_job.h"
 
 namespace {
@@ -61,6 +62,15 @@ BOOL StartDocument(PDEV& pdev, LPCWSTR name, DWORD jobId) {
     if (!IsRasterPipeline(pdev)) ComputePositionOffsets(pdev);
   }
   if (!AllocateDocumentBuffers(pdev)) return FALSE;
+  // A vector job continued at another resolution tells the printer before its next page.
+  const DWORD resolutionChange = kDocContinued | kDocHeaderWritten | kDocResolutionChanged;
+  if (!IsRasterPipeline(pdev) && (pdev.flags & resolutionChange) == resolutionChange) {
+    pdev.flags &= ~kDocResolutionChanged;
+    if (!WriteResolutionChange(pdev)) {
+      FreeDocumentBuffers(pdev);
+      return FALSE;
+    }
+  }
   if (IsRasterPipeline(pdev)) {
     if (pdev.devmode.ColorPrint == kColourPrint && !InitRasterColour(pdev)) {
       FreeDocumentBuffers(pdev);
@@ -100,6 +110,8 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   return Guarded(kFaultEndDoc, HookAddress(&DrvEndDoc), FALSE, [&]() -> BOOL {
     PDEV* pdev = CheckedPdev(pso);
     if (pdev == nullptr) return FALSE;
+    // The PIN went out with the header (or never will): no copy outlives the document.
+    WipeHoldJobPin(*pdev);
     if (!DocumentOpen(*pdev)) return TRUE;
     BOOL ended = TRUE;
     if (OutputHasFailed(*pdev)) {

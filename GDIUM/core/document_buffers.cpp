@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/pdev.h"
+#include "jobcontrol/job_secrets.h"
 #include "raster/tiff_encoder.h"
 
 namespace {
@@ -77,6 +78,9 @@ BOOL AllocateDocumentBuffers(PDEV& pdev) {
 
 void FreeDocumentBuffers(PDEV& pdev) {
   OUTPUTSTATE& output = pdev.output;
+  // The job header passed through these two, a held job's PIN with it.
+  if (output.buffer != nullptr) WipeBytes(output.buffer, kOutputBufferSize);
+  if (output.command != nullptr) WipeBytes(output.command, output.commandSize);
   for (BYTE** slot : {&output.buffer, &output.command, &output.lines[0], &output.lines[1], &output.vectorLines[0],
                       &output.vectorLines[1], &output.vectorScratch, &output.tiffScratch})
     Release(*slot);

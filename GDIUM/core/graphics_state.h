@@ -17,11 +17,14 @@ struct GRAPHICSSTATE {
   BYTE patterns[kPatternSlots][kPatternSlotBytes];
 };
 
-// The state of a printer just reset: every cache unknown, the colour white, the pattern
-// slots blank (0xFF over the bytes a pattern uses).
-void ResetGraphicsState(GRAPHICSSTATE& state);
-
 struct PDEV;
-// The graphics set-up of the job's PCL initialisation and of each page: every cache of the
-// printer's state marked unknown, HP-GL/2 initialised and, in colour, the page's palettes.
+
+// The state of a printer just reset: every cache of the PDEV unknown, so that the next
+// use of each sends its command again — the HP-GL/2 caches, the palettes, the pattern
+// slots (blank: 0xFF over the bytes a pattern uses; the colour white) and the font
+// selection.
+void ResetGraphicsState(PDEV& pdev);
+
+// The graphics set-up of the job's PCL initialisation and of each page: the reset above,
+// HP-GL/2 initialised and, in colour, the page's palettes.
 BOOL WriteGraphicsSetup(PDEV& pdev);

@@ -3,7 +3,6 @@
 #include "core/graphics_state.h"
 #include "core/pdev.h"
 #include "core/sheets.h"
-#include "text/device_fonts.h"
 
 namespace {
 
@@ -15,8 +14,7 @@ constexpr LONG kCallMacro = 3;
 
 // After the macros: the pattern and graphics caches start again from a reset printer.
 BOOL ResetStateAfterOverlays(PDEV& pdev) {
-  ResetGraphicsState(pdev.graphics);
-  ForgetFontSelection(pdev);
+  ResetGraphicsState(pdev);
   if (!WritePclCommand(pdev, "\x1B*c", 'f', LONG{0}, TRUE)) return FALSE;
   if (pdev.model.info != nullptr && (pdev.model.info->capFlags & kCapKeepsLabelState)) return TRUE;
   return WritePclCommand(pdev, "\x1B&c", 't', LONG{0}, TRUE) && WritePclCommand(pdev, "\x1B&t", 'p', LONG{0}, TRUE) &&

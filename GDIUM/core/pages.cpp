@@ -7,7 +7,6 @@
 #include "core/sheets.h"
 #include "jobcontrol/job_header.h"
 #include "jobcontrol/page_setup.h"
-#include "vector/cell_placement.h"
 #include "vector/sheet_end.h"
 
 namespace {
@@ -44,16 +43,19 @@ void CountLogicalPage(PDEV& pdev) {
 
 BOOL StartVectorPage(PDEV& pdev) {
   if ((pdev.flags & kDocHeaderWritten) == 0 && pdev.document.pagesStarted == 0) {
+    // The job starts with a printer reset: nothing the page set-up sent before holds.
+    ResetPageSetupState(pdev.pageSetup);
     if (!WriteJobHeader(pdev)) return FALSE;
     pdev.flags |= kDocHeaderWritten | kDocPaperChanged;
     if (pdev.geometry.nupFlag != 0 && pdev.geometry.landscape) pdev.geometry.nupFlag |= kNupLandscape;
     TurnBookletOffsets(pdev);
   }
-  if (!SheetInProgress(pdev) && !(WritePageSetup(pdev) && WriteOverlays(pdev))) return FALSE;
-  const bool nup = NupCellCount(pdev) > 1;
-  if (nup) ++pdev.document.nupCollected;
+  // The page is counted on its sheet first: the set-up places it in its cell.
+  const bool newSheet = !SheetInProgress(pdev);
+  if (NupCellCount(pdev) > 1) ++pdev.document.nupCollected;
   else if (pdev.geometry.superLong) ++pdev.document.longCollected;
-  if ((nup || pdev.geometry.superLong) && !SetCellOrigin(pdev)) return FALSE;
+  const BOOL setUp = newSheet ? WritePageSetup(pdev) && WriteOverlays(pdev) : WriteCellSetup(pdev);
+  if (!setUp) return FALSE;
   CountLogicalPage(pdev);
   return !OutputHasFailed(pdev);
 }

@@ -39,6 +39,7 @@ enum DocumentFlag : DWORD {
   kDocPaperChanged = 0x800,
   kDocResolutionChanged = 0x1000,
   kDocDecorationMerge = 0x2000,     // between escapes 11046 and 11047
+  kDocTextAsGraphics = 0x100000,    // text drawn as graphics in HP-GL/2
 };
 
 struct PDEV {

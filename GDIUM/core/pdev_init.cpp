@@ -8,6 +8,7 @@
 #include "devmode_merge.h"
 #include "devmode_quality.h"
 #include "paper_lookup.h"
+#include "raster/palettes.h"
 
 namespace {
 
@@ -197,7 +198,8 @@ BOOL ComputePageGeometry(PDEV& pdev) {
 
 BOOL InitPdevFromDevmode(PDEV& pdev, const MODELVIEW& view, const DATAVERSION& stamps, const void* callerRecord,
                          size_t callerBytes, LPCWSTR printerName, LPCWSTR driverName) {
-  ResetGraphicsState(pdev.graphics);
+  ResetGraphicsState(pdev);
+  ResetPageSetupState(pdev.pageSetup);
   InitOutputState(pdev.output);
   pdev.geometry.scaling = 1000;
   if (!BuildDefaultDevmode(pdev.devmode, view, stamps, printerName, driverName)) return FALSE;
@@ -209,5 +211,6 @@ BOOL InitPdevFromDevmode(PDEV& pdev, const MODELVIEW& view, const DATAVERSION& s
   ApplyRenderingRules(pdev);
   if (!ComputePageGeometry(pdev)) return FALSE;
   pdev.document.copies = static_cast<DWORD>(pdev.devmode.dm.dmCopies);
+  InitColourState(pdev);
   return TRUE;
 }

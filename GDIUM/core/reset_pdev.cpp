@@ -128,6 +128,7 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     MoveDocument(to->document, from->document);
     MoveJobInfo(to->job, from->job);
     to->graphics = from->graphics;
+    to->pageSetup.finishingEdges = from->pageSetup.finishingEdges;  // written once, in the header
     return TRUE;
   });
 }

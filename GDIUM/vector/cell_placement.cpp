@@ -3,38 +3,168 @@
 #include <algorithm>
 
 #include "core/pdev.h"
+#include "core/sheets.h"
+#include "vector/hpgl_output.h"
+#include "vector/plot_coordinates.h"
 
 namespace {
 
-// ESC*p<x>x<y>Y, negative coordinates sent as 0.
-BOOL PositionCursor(PDEV& pdev, POINTL at) {
-  return WritePclCommand(pdev, "\x1B*p", 'x', std::max(at.x, LONG{0}), FALSE) &&
-         WritePclCommand(pdev, "\x1B*p", 'y', std::max(at.y, LONG{0}), TRUE);
+constexpr DWORD kBookletLayout = 1;
+constexpr DWORD kBookletTwoPagesPerSide = 0x20;  // BookletFlags
+constexpr DWORD kBookletFoldSwapped = 0x2;       // BookletFlags bit 1
+constexpr LONG kPlotterUnits = 1016;             // plotter units per inch
+
+// How a page order code walks the grid.
+struct ORDERRULE {
+  DWORD code;
+  bool downFirst;    // down a column before the next column
+  bool rightToLeft;
+  bool bottomUp;
+};
+constexpr ORDERRULE kOrderRules[] = {
+    {1, false, false, false}, {2, true, false, false},  {4, false, true, false}, {8, true, true, false},
+    {16, false, false, true}, {32, true, false, true},  {48, false, true, true}, {64, true, true, true},
+};
+
+// The order code in the low word.
+DWORD LowCode(DWORD code) { return code > 0xFFFF ? code >> 16 : code; }
+
+struct TURN {
+  DWORD code;
+  DWORD portraitSheet;
+  DWORD landscapeSheet;
+};
+constexpr TURN kTurns[] = {{1, 32, 8}, {2, 16, 4}, {4, 64, 2}, {8, 48, 1}};
+
+// The index of the page on its sheet: the counters already count it.
+LONG IndexOnSheet(DWORD collected, LONG cells) {
+  if (collected == 0 || cells <= 0) return 0;
+  return static_cast<LONG>((collected - 1) % static_cast<DWORD>(cells));
+}
+
+POINTL NupCellOrigin(const PDEV& pdev) {
+  const bool sheetLandscape = SheetLandscape(pdev);
+  const bool stateLandscape = (pdev.geometry.nupFlag & kNupLandscape) != 0;
+  const DWORD order = pdev.devmode.NupOrder;
+  DWORD code = stateLandscape ? order & 0xFFFF0000 : order & 0xFFFF;
+  if (stateLandscape != sheetLandscape) code = TurnedOrderCode(code, sheetLandscape);
+  const SIZEL grid = NupGrid(pdev);
+  const POINT cell = CellPosition(code, IndexOnSheet(pdev.document.nupCollected, grid.cx * grid.cy), grid.cx, grid.cy);
+  const SIZEL sheet = SheetSize(pdev);
+  const POINTL& origin = pdev.geometry.sheetOrigin;
+  return POINTL{sheet.cx / grid.cx * cell.x + origin.x, sheet.cy / grid.cy * cell.y + origin.y};
+}
+
+// Booklet: the page sits at one of the two half positions along the fold and is centred
+// across it. The order code says which half: the first column (fold across the width) or
+// the first row (fold along it) takes the first half. When two pages share a side, the
+// second is moved a further one and a half times the origin across the fold.
+POINTL BookletCellOrigin(const PDEV& pdev) {
+  const PAGEGEOMETRY& geometry = pdev.geometry;
+  const DWORD flags = pdev.devmode.BookletFlags;
+  const bool swapped = (flags & kBookletFoldSwapped) != 0;
+  const bool twoPerSide = (flags & kBookletTwoPagesPerSide) != 0;
+  DWORD order = 0;
+  if (twoPerSide && (geometry.nupFlag & kNupLandscape)) order = swapped ? 0x20010 : 0x20004;
+  else if (twoPerSide) order = swapped ? 0x200030 : 0x200001;
+  else order = swapped ? 0x200001 : 0x20001;
+  const DWORD code = SheetLandscape(pdev) ? (order >> 16) & 0xFF : order & 0xFF;
+  const bool acrossWidth = geometry.gutterAcrossWidth != FALSE;
+  const LONG columns = acrossWidth ? 2 : 1;
+  const LONG rows = acrossWidth ? 1 : 2;
+  const LONG index = IndexOnSheet(pdev.document.nupCollected, 2);
+  const POINT cell = CellPosition(code, index, columns, rows);
+  const bool firstHalf = acrossWidth ? cell.x == 0 : cell.y == 0;
+
+  const SIZEL sheet = SheetSize(pdev);
+  const POINTL& origin = geometry.sheetOrigin;
+  const LONG along = (acrossWidth ? origin.x : origin.y) + geometry.bookletHalves[firstHalf ? 0 : 1];
+  const LONG acrossOrigin = acrossWidth ? origin.y : origin.x;
+  LONG across = acrossOrigin + ((acrossWidth ? sheet.cy - geometry.logicalPage.cy : sheet.cx - geometry.logicalPage.cx) / 2);
+  if (twoPerSide && index == 1) across += acrossOrigin * 3 / 2;
+  return acrossWidth ? POINTL{along, across} : POINTL{across, along};
+}
+
+// Super-long: the pages follow each other along the feed with the page-end gap between
+// them (SLP_Margin in 1/600 inch).
+POINTL SuperLongCellOrigin(const PDEV& pdev) {
+  const LONG pagesBefore = pdev.document.longCollected > 0 ? static_cast<LONG>(pdev.document.longCollected - 1) : 0;
+  const LONG gap = pdev.resolution * pdev.devmode.EffSLP_Margin / 600;
+  const SIZEL& page = pdev.geometry.logicalPage;
+  if (pdev.devmode.dm.dmOrientation == DMORIENT_LANDSCAPE) return POINTL{pagesBefore * (gap + page.cx), 0};
+  return POINTL{0, pagesBefore * (gap + page.cy)};
+}
+
+BOOL WriteCellAnchor(PDEV& pdev) {
+  const LONG resolution = pdev.resolution;
+  return PositionCellCursor(pdev, POINTL{0, 0}) && WritePclCommand(pdev, "\x1B*c", 't', LONG{0}, TRUE) &&
+         SetInputPoints(pdev, 0, 0, kPlotterUnits, kPlotterUnits) && SetScale(pdev, resolution, resolution) &&
+         SetHpglMode(pdev, FALSE);
 }
 
 }  // namespace
 
-BOOL SetCellOrigin(PDEV& pdev) {
-  const PAGEGEOMETRY& geometry = pdev.geometry;
-  const LONG cells = geometry.nupColumns * geometry.nupRows;
-  POINTL origin = geometry.sheetOrigin;
-  BOOL placed = FALSE;
-  if (cells > 1 && pdev.document.nupCollected > 0) {
-    // Cells fill the sheet row by row.
-    const LONG index = static_cast<LONG>((pdev.document.nupCollected - 1) % static_cast<DWORD>(cells));
-    origin.x += geometry.sheet.cx / geometry.nupColumns * (index % geometry.nupColumns);
-    origin.y += geometry.sheet.cy / geometry.nupRows * (index / geometry.nupColumns);
-    placed = TRUE;
-  } else if (geometry.superLong && pdev.document.longCollected > 0) {
-    // Pages follow each other along the feed, the page-end margin (1/600 inch) between them.
-    const LONG pagesBefore = static_cast<LONG>(pdev.document.longCollected - 1);
-    const LONG gap = pdev.resolution * pdev.devmode.EffSLP_Margin / 600;
-    if (geometry.landscape) origin.x += pagesBefore * (gap + geometry.logicalPage.cx);
-    else origin.y += pagesBefore * (gap + geometry.logicalPage.cy);
-    placed = TRUE;
-  }
-  pdev.document.cellOrigin = origin;
-  if (!placed) return FALSE;
-  return SetHpglMode(pdev, FALSE) && PositionCursor(pdev, origin);
+bool SheetLandscape(const PDEV& pdev) {
+  return (pdev.geometry.landscape != FALSE) != ((pdev.flags & kDocNupOrientationChanged) != 0);
 }
 
+SIZEL SheetSize(const PDEV& pdev) {
+  const SIZEL sheet = pdev.geometry.sheet;
+  return (pdev.flags & kDocNupOrientationChanged) ? SIZEL{sheet.cy, sheet.cx} : sheet;
+}
+
+SIZEL NupGrid(const PDEV& pdev) {
+  const PAGEGEOMETRY& geometry = pdev.geometry;
+  const bool turned = (pdev.flags & kDocNupOrientationChanged) != 0;
+  const LONG columns = turned ? geometry.nupRows : geometry.nupColumns;
+  const LONG rows = turned ? geometry.nupColumns : geometry.nupRows;
+  return SIZEL{std::max(columns, LONG{1}), std::max(rows, LONG{1})};
+}
+
+POINT CellPosition(DWORD orderCode, LONG index, LONG columns, LONG rows) {
+  const DWORD code = LowCode(orderCode);
+  const ORDERRULE* rule = &kOrderRules[0];
+  for (const ORDERRULE& candidate : kOrderRules)
+    if (candidate.code == code) rule = &candidate;
+  columns = std::max(columns, LONG{1});
+  rows = std::max(rows, LONG{1});
+  LONG column = rule->downFirst ? index / rows : index % columns;
+  LONG row = rule->downFirst ? index % rows : index / columns;
+  if (rule->rightToLeft) column = columns - 1 - column;
+  if (rule->bottomUp) row = rows - 1 - row;
+  return POINT{column, row};
+}
+
+DWORD TurnedOrderCode(DWORD orderCode, bool sheetLandscape) {
+  const bool highWord = orderCode > 0xFFFF;
+  const DWORD code = LowCode(orderCode);
+  for (const TURN& turn : kTurns) {
+    if (turn.code != code) continue;
+    const DWORD turned = sheetLandscape ? turn.landscapeSheet : turn.portraitSheet;
+    return highWord ? turned << 16 : turned;
+  }
+  return orderCode;
+}
+
+BOOL SetCellOrigin(PDEV& pdev, CellAnchor anchor) {
+  const bool booklet = pdev.devmode.dwFinishingMode == kBookletLayout;
+  const bool nup = !booklet && NupCellCount(pdev) > 1;
+  const bool superLong = !booklet && !nup && pdev.geometry.superLong;
+  POINTL origin = pdev.geometry.sheetOrigin;
+  if (booklet) origin = BookletCellOrigin(pdev);
+  else if (nup) origin = NupCellOrigin(pdev);
+  else if (superLong) origin = SuperLongCellOrigin(pdev);
+  pdev.document.cellOrigin = origin;
+  UpdatePageOrigin(pdev);
+  if (nup && anchor == CellAnchor::Write && !WriteCellAnchor(pdev)) return FALSE;
+  return booklet || nup || superLong;
+}
+
+BOOL PositionCellCursor(PDEV& pdev, POINTL point) {
+  const POINTL offset = TurnedOffsets(pdev);
+  const POINTL& cell = pdev.document.cellOrigin;
+  const LONG x = point.x + offset.x + cell.x;
+  const LONG y = point.y + offset.y + cell.y;
+  return SetHpglMode(pdev, FALSE) && WritePclCommand(pdev, "\x1B*p", 'x', std::max(x, LONG{0}), FALSE) &&
+         WritePclCommand(pdev, "\x1B*p", 'y', std::max(y, LONG{0}), TRUE);
+}

@@ -25,6 +25,7 @@ extern const Command kMachineCommand;
 extern const Command kIniCommand;
 extern const Command kDevmodeCommand;
 extern const Command kInspectCommand;
+extern const Command kPrintCommand;
 
 // One line on stderr: "zktm: <subject>: <problem>".
 void ReportError(const std::string& subject, const std::string& problem);

@@ -177,11 +177,12 @@ TEST_F(Bands, EachBandIsOneRasterTransferOfThePageRows) {
   EXPECT_EQ(Port().writes.size(), 1u) << "the page leaves at its end";
 
   const std::vector<std::string> texts = Texts();
-  const std::vector<std::string> firstBand(texts.begin() + 4, texts.begin() + 15);
-  EXPECT_EQ(firstBand, (std::vector<std::string>{"ESC&l0O", "ESC&l26A", "ESC&l1X", "ESC*t300R", "ESC*p12X", "ESC*p34Y",
-                                                 "ESC*r107T", "ESC*r240S", "ESC*r1A", "ESC*b5M",
-                                                 texts[14]}));
-  EXPECT_EQ(texts[14].rfind("ESC*b", 0), 0u) << texts[14];
+  const auto pageSetUp = std::find(texts.begin(), texts.end(), "ESC&u300D");
+  ASSERT_GE(std::distance(pageSetUp, texts.end()), 9);
+  const std::vector<std::string> firstBand(pageSetUp, pageSetUp + 9);
+  EXPECT_EQ(firstBand, (std::vector<std::string>{"ESC&u300D", "ESC*t300R", "ESC*p12X", "ESC*p34Y", "ESC*r107T",
+                                                 "ESC*r240S", "ESC*r1A", "ESC*b5M", firstBand[8]}));
+  EXPECT_EQ(firstBand[8].rfind("ESC*b", 0), 0u) << firstBand[8];
   EXPECT_EQ(Count("ESC*p141Y"), 1u);
   EXPECT_EQ(Count("ESC*p248Y"), 1u);
   EXPECT_EQ(Count("ESC*r106T"), 1u) << "the last band stops at the page's end";
@@ -197,7 +198,7 @@ TEST_F(Bands, EachBandIsOneRasterTransferOfThePageRows) {
   for (size_t y = 0; y < image.rows.size(); ++y)
     ASSERT_EQ(image.rows[y].bytes, ExpectedRow(static_cast<LONG>(y), 240)) << "page row " << y;
   ASSERT_TRUE(DrvEndDoc(Surface(), 0));
-  EXPECT_EQ(Count("@PJL EOJ"), 1u);
+  EXPECT_EQ(Count("@PJL EOJ NAME = \"End \""), 1u);
 }
 
 TEST_F(Bands, TheJobHeaderComesWithTheFirstBandAndTheSetUpWithEveryPage) {
@@ -207,7 +208,7 @@ TEST_F(Bands, TheJobHeaderComesWithTheFirstBandAndTheSetUpWithEveryPage) {
   ASSERT_EQ(PrintBandedPage().size(), 2u);
   ASSERT_EQ(PrintBandedPage().size(), 2u);
   ASSERT_TRUE(DrvEndDoc(Surface(), 0));
-  EXPECT_EQ(Count("@PJL JOB"), 1u);
+  EXPECT_EQ(Count("@PJL JOB NAME = \"\""), 1u);
   EXPECT_EQ(Count("ESC*t300R"), 2u);
   EXPECT_EQ(Count("FF"), 2u);
   EXPECT_EQ(Pdev().document.pagesSent, 2u);
@@ -224,7 +225,7 @@ TEST_F(Bands, AContinuedDocumentKeepsItsHeader) {
   ASSERT_TRUE(StartDoc());
   ASSERT_EQ(PrintBandedPage().size(), 1u);
   ASSERT_TRUE(DrvEndDoc(Surface(), 0));
-  EXPECT_EQ(Count("@PJL JOB"), 1u);
+  EXPECT_EQ(Count("@PJL JOB NAME = \"\""), 1u);
   EXPECT_EQ(Count("FF"), 2u);
 }
 
@@ -272,9 +273,10 @@ TEST_F(Bands, ColourPagesSendThreePlanesPerRow) {
   ASSERT_TRUE(DrvEndDoc(Surface(), 0));
 
   const std::vector<zkdecode::Item> items = Items();
-  const std::vector<const zkdecode::Item*> configurations = zkdecode::FindEscapes(items, "*v", 'W');
-  ASSERT_EQ(configurations.size(), 1u);
-  EXPECT_EQ(configurations[0]->payload, (zkdecode::Bytes{1, 0, 3, 1, 1, 1}));
+  // The simple CMY palette: three planes, the first one cyan.
+  const std::vector<const zkdecode::Item*> palettes = zkdecode::FindEscapes(items, "*r", 'U');
+  ASSERT_EQ(palettes.size(), 1u);
+  EXPECT_EQ(palettes[0]->value, "-3");
   const zkdecode::RasterImage image = zkdecode::CollectRaster(items);
   ASSERT_TRUE(image.error.empty()) << image.error;
   ASSERT_EQ(image.rows.size(), 3u * 40u);

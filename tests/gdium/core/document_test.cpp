@@ -40,12 +40,20 @@ TEST_F(Documents, AOnePageJobIsHeaderSetUpSheetAndTrailer) {
   ASSERT_TRUE(PrintPage());
   EXPECT_EQ(Port().writes.size(), 1u) << "each sheet is flushed";
   ASSERT_TRUE(DrvEndDoc(Surface(), 0));
-  const std::vector<std::string> expected = {
-      "ESC%-12345X", "@PJL JOB", "@PJL ENTER LANGUAGE=PCL", "ESC E", "ESC&l0O", "ESC&l26A", "ESC&l1X", "FF",
-      "ESC E",       "ESC%-12345X", "@PJL EOJ", "ESC%-12345X"};
-  EXPECT_EQ(Texts(), expected);
-  EXPECT_EQ(Port().bytes.substr(Port().bytes.find("\x1B&l")), std::string("\x1B&l0o26a1X\x0C\x1B" "E\x1B%-12345X@PJL EOJ\n\x1B%-12345X"))
-      << "the page set-up is one combined escape";
+  // The landmarks of a job, in this order; the header's and the set-up's other lines lie
+  // between them.
+  const std::vector<std::string> landmarks = {
+      "ESC%-12345X", "@PJL JOB NAME = \"\"", "@PJL ENTER LANGUAGE=PCL", "ESC E", "ESC&l0O", "ESC&l26A", "FF",
+      "ESC E",       "ESC%-12345X",          "@PJL EOJ NAME = \"End \"", "ESC%-12345X"};
+  const std::vector<std::string> texts = Texts();
+  size_t at = 0;
+  for (const std::string& landmark : landmarks) {
+    while (at < texts.size() && texts[at] != landmark) ++at;
+    ASSERT_LT(at, texts.size()) << landmark << " missing or out of order";
+    ++at;
+  }
+  EXPECT_EQ(at, texts.size()) << "the job ends with the universal exit";
+  EXPECT_NE(Port().bytes.find("\x1B&l0o26a6d1e68F"), std::string::npos) << "the page set-up combines its escapes";
 }
 
 TEST_F(Documents, NupSheetsCollectTheirCellsAndTheLastHalfSheetLeavesAtTheEnd) {
@@ -79,7 +87,11 @@ TEST_F(Documents, NupCellsStartRowByRow) {
   Pdev().geometry.nupColumns = 2;
   Pdev().geometry.nupRows = 2;
   Pdev().geometry.sheet = SIZEL{400, 600};
-  Pdev().geometry.sheetOrigin = POINTL{10, 20};
+  // A binding margin on the left edge puts the sheet's origin at (gutter, centring).
+  Pdev().devmode.dm.dmDuplex = DMDUP_SIMPLEX;
+  Pdev().geometry.bindingEdge = kEdgeLeft;
+  Pdev().geometry.gutter = 10;
+  Pdev().geometry.centring = 20;
   ASSERT_TRUE(StartDoc());
   const POINTL expected[] = {{10, 20}, {210, 20}, {10, 320}, {210, 320}, {10, 20}};
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -213,7 +225,7 @@ TEST_F(Documents, OverlaysAreCalledOnThePagesTheySelect) {
   EXPECT_EQ(Count("ESC&f9Y"), 1u) << "the second sheet only";
   EXPECT_EQ(Count("ESC&f3X"), 5u);
   EXPECT_EQ(Count("ESC*c0F"), 2u) << "the graphics state is reset after each sheet's overlays";
-  EXPECT_EQ(Count("DI"), 2u);
+  EXPECT_EQ(Count("DI"), 4u) << "the label direction of each sheet's set-up and of the reset after its overlays";
   EXPECT_NE(Port().bytes.find("\x1B&f5y3X\x1B&f6y3X\x1B&f9y3X\x1B*c0F"), std::string::npos)
       << "each call is one combined escape";
 }
@@ -243,7 +255,7 @@ TEST_F(Documents, AContinuedDocumentKeepsItsBuffersAndCounters) {
   EXPECT_EQ(Pdev().job.jobId, 7u);
   ASSERT_TRUE(PrintPage());
   ASSERT_TRUE(DrvEndDoc(Surface(), 0));
-  EXPECT_EQ(Count("@PJL JOB"), 1u) << "one job header for the whole document";
+  EXPECT_EQ(Count("@PJL JOB NAME = \"\""), 1u) << "one job header for the whole document";
 }
 
 TEST_F(Documents, TheBuffersFollowThePipelineAndThePage) {

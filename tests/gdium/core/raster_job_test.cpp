@@ -80,7 +80,7 @@ TEST_F(RasterJob, WhatTheEnginePaintsLeavesAsRasterRows) {
   const std::vector<zkdecode::Item> items = Job();
   const zkdecode::Item* error = zkdecode::FirstError(items);
   ASSERT_EQ(error, nullptr) << error->text;
-  ASSERT_NE(zkdecode::FindPjl(items, "JOB"), nullptr);
+  ASSERT_NE(zkdecode::FindPjl(items, "JOB NAME = \"\""), nullptr);
   EXPECT_EQ(zkdecode::FindKind(items, zkdecode::ItemKind::FormFeed).size(), 1u);
   const zkdecode::RasterImage image = zkdecode::CollectRaster(items);
   ASSERT_TRUE(image.error.empty()) << image.error;

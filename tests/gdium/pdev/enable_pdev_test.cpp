@@ -85,7 +85,7 @@ TEST_F(PdevTest, RasterPipelineReportsTheEnginesHalftoning) {
   EXPECT_EQ(enabled.caps.ulPrimaryOrder, static_cast<ULONG>(PRIMARY_ORDER_CBA));
   EXPECT_EQ(enabled.caps.ulHTOutputFormat, static_cast<ULONG>(HT_FORMAT_24BPP));
   EXPECT_EQ(enabled.caps.flHTFlags, 0u);
-  EXPECT_EQ(enabled.caps.ulHTPatternSize, static_cast<ULONG>(HT_PATSIZE_SUPERCELL_M));
+  EXPECT_EQ(enabled.caps.ulHTPatternSize, static_cast<ULONG>(HT_PATSIZE_16x16_M));
   EXPECT_EQ(enabled.info.flGraphicsCaps, 0x200430u);
   EXPECT_EQ(enabled.info.cFonts, 0u);
   EXPECT_EQ(enabled.info.iDitherFormat, static_cast<ULONG>(BMF_24BPP));
