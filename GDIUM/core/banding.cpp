@@ -11,11 +11,11 @@
 #include "core/pdev.h"
 #include "core/raster_sink.h"
 #include "core/sheets.h"
+#include "jobcontrol/job_settings.h"
 #include "jobcontrol/raster_job.h"
 
 namespace {
 
-constexpr SHORT kColourPrint = 1;
 constexpr BYTE kFormFeed = 0x0C;
 constexpr LONG kAdaptiveCompression = 5;
 constexpr POINTL kNoMoreBands{-1, -1};
@@ -25,8 +25,6 @@ constexpr SHORT kReversePortraitBands = 0x1;
 constexpr SHORT kReverseLandscapeBands = 0x2;
 // Papers whose raster is centred on the sheet by half the unprintable width.
 constexpr SHORT kCentredPapers[] = {256, 263, 264};
-
-bool IsColour(const PDEV& pdev) { return pdev.devmode.ColorPrint == kColourPrint; }
 
 bool CollectsCells(const PDEV& pdev) { return NupCellCount(pdev) > 1; }
 
@@ -94,7 +92,7 @@ void ClearSeedsAfterNewBlock(BANDSTATE& bands, int planes, int opener) {
 // Sends `rows` rows of `width` pixels from the bitmap as one raster transfer at `cursor`.
 BOOL SendBandRows(PDEV& pdev, POINTL cursor, LONG width, LONG rows, LONG firstPageRow) {
   BANDSTATE& bands = pdev.document.bands;
-  const bool colour = IsColour(pdev);
+  const bool colour = IsColourJob(pdev);
   const int planes = colour ? 3 : 1;
   const DWORD planeBytes = colour ? RasterPlaneBytes(pdev) : static_cast<DWORD>((width + 7) / 8);
   if (planeBytes == 0 || planeBytes > bands.planeBytes) return FALSE;

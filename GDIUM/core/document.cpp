@@ -10,12 +10,12 @@
 #include "core/pdev.h"
 #include "core/sheets.h"
 #include "jobcontrol/job_header.h"
+#include "jobcontrol/job_settings.h"
 #include "jobcontrol/job_secrets.h"
 #include "jobcontrol/raster_job.h"
 
 namespace {
 
-constexpr SHORT kColourPrint = 1;
 constexpr DWORD kPosterLayout = 2;
 
 void FreeDocumentName(DOCSTATE& document) {
@@ -72,7 +72,7 @@ BOOL StartDocument(PDEV& pdev, LPCWSTR name, DWORD jobId) {
     }
   }
   if (IsRasterPipeline(pdev)) {
-    if (pdev.devmode.ColorPrint == kColourPrint && !InitRasterColour(pdev)) {
+    if (IsColourJob(pdev) && !InitRasterColour(pdev)) {
       FreeDocumentBuffers(pdev);
       return FALSE;
     }

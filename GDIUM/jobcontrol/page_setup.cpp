@@ -24,7 +24,6 @@ namespace {
 constexpr DWORD kBookletLayout = 1;
 constexpr DWORD kPosterLayout = 2;
 constexpr DWORD kFitToSheet = 0x1;
-constexpr SHORT kColourPrint = 1;
 constexpr SHORT kOutputBinFinisher = 18;
 constexpr DWORD kFinishingThatTurnsFeed = 0x7717F1;
 constexpr WORD kLongEdgeSizeCheck = 0x2;  // SizeCheck bit 1
@@ -67,8 +66,6 @@ BOOL Escape(PDEV& pdev, LPCSTR prefix, CHAR letter, LONG value, BOOL final) {
 BOOL Escape(PDEV& pdev, LPCSTR prefix, CHAR letter, LPCSTR value, BOOL final) {
   return SetHpglMode(pdev, FALSE) && WritePclCommand(pdev, prefix, letter, value, final);
 }
-
-bool IsColour(const PDEV& pdev) { return pdev.devmode.ColorPrint == kColourPrint; }
 
 bool ControllerMachine(const PDEV& pdev) {
   return HasCapability(pdev, kCapControllerPjl) && MachineType(pdev.model) == kControllerMachine;
@@ -317,7 +314,7 @@ bool SendsOrientation(const PDEV& pdev, BYTE code, DWORD counter) {
 // The palettes of a colour page. The job's initialisation and the section restart of a
 // manual-duplex page have just created them with the graphics set-up.
 BOOL WriteColourPage(PDEV& pdev, DWORD counter, bool manual) {
-  if (!IsColour(pdev) || counter == 0 || manual) return TRUE;
+  if (!IsColourJob(pdev) || counter == 0 || manual) return TRUE;
   return SetHpglMode(pdev, FALSE) && SetupColourPage(pdev);
 }
 
@@ -393,7 +390,7 @@ BOOL WriteCellSetup(PDEV& pdev) {
 BOOL WriteSectionRestart(PDEV& pdev) {
   constexpr LONG kFineResolution = 1200;
   const LONG resolution = pdev.resolution;
-  BOOL ok = Escape(pdev, "\x1B&b", 'm', IsColour(pdev) ? 0 : 1, TRUE) &&
+  BOOL ok = Escape(pdev, "\x1B&b", 'm', IsColourJob(pdev) ? 0 : 1, TRUE) &&
             WritePclCommand(pdev, "\x1B*r", 'f', 0, TRUE) && WriteGraphicsSetup(pdev) &&
             Escape(pdev, "\x1B&u", 'd', resolution, TRUE);
   ok = ok && (resolution == kFineResolution ? Escape(pdev, "\x1B/t", 'r', resolution, TRUE)
