@@ -5,6 +5,8 @@
 #include "core/fault_guard.h"
 #include "core/hooks.h"
 #include "core/pdev.h"
+#include "raster/blit_hooks.h"
+#include "vector/path_hooks.h"
 
 namespace {
 
@@ -24,7 +26,9 @@ bool EngineDraws(const PDEV* pdev) { return !pdev || IsRasterPipeline(*pdev); }
 BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
                         POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   return Guarded(kFaultBitBlt, HookAddress(&DrvBitBlt), FALSE, [&]() -> BOOL {
-    if (!EngineDraws(BlitPdev(psoTrg, psoSrc))) return FALSE;
+    PDEV* pdev = BlitPdev(psoTrg, psoSrc);
+    if (!EngineDraws(pdev))
+      return VectorBitBlt(*pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
     return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
   });
 }
@@ -33,7 +37,8 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
 BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                           POINTL* pptlSrc) {
   return Guarded(kFaultCopyBits, HookAddress(&DrvCopyBits), FALSE, [&]() -> BOOL {
-    if (!EngineDraws(BlitPdev(psoDest, psoSrc))) return FALSE;
+    PDEV* pdev = BlitPdev(psoDest, psoSrc);
+    if (!EngineDraws(pdev)) return VectorCopyBits(*pdev, psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
     return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
   });
 }
@@ -43,7 +48,10 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
                             COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                             ULONG iMode) {
   return Guarded(kFaultStretchBlt, HookAddress(&DrvStretchBlt), FALSE, [&]() -> BOOL {
-    if (!EngineDraws(BlitPdev(psoDest, psoSrc))) return FALSE;
+    PDEV* pdev = BlitPdev(psoDest, psoSrc);
+    if (!EngineDraws(pdev))
+      return VectorStretchBlt(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                              iMode);
     return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode);
   });
 }
@@ -53,7 +61,10 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
                                COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
                                POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
   return Guarded(kFaultStretchBltROP, HookAddress(&DrvStretchBltROP), FALSE, [&]() -> BOOL {
-    if (!EngineDraws(BlitPdev(psoDest, psoSrc))) return FALSE;
+    PDEV* pdev = BlitPdev(psoDest, psoSrc);
+    if (!EngineDraws(pdev))
+      return VectorStretchBltROP(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
+                                 pptlMask, iMode, pbo, rop4);
     return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode,
                             pbo, rop4);
   });
@@ -63,8 +74,10 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
 BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                             POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
   return Guarded(kFaultStrokePath, HookAddress(&DrvStrokePath), FALSE, [&]() -> BOOL {
-    const PDEV* pdev = CheckedPdev(pso);
-    if (!pdev || !IsRasterPipeline(*pdev)) return FALSE;
+    PDEV* pdev = CheckedPdev(pso);
+    if (!pdev) return FALSE;
+    if (!IsRasterPipeline(*pdev))
+      return VectorStrokePath(*pdev, pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
     return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
   });
 }
@@ -74,9 +87,10 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* 
 BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                           FLONG flOptions) {
   return Guarded(kFaultFillPath, HookAddress(&DrvFillPath), FALSE, [&]() -> BOOL {
-    const PDEV* pdev = CheckedPdev(pso);
-    if (!pdev || !IsRasterPipeline(*pdev)) return FALSE;
+    PDEV* pdev = CheckedPdev(pso);
+    if (!pdev) return FALSE;
     if (pco && pco->iDComplexity == DC_COMPLEX && flOptions == FP_WINDINGMODE) return FALSE;
+    if (!IsRasterPipeline(*pdev)) return VectorFillPath(*pdev, pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
     return EngFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
   });
 }
@@ -86,8 +100,11 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
                                    LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
                                    FLONG flOptions) {
   return Guarded(kFaultStrokeAndFillPath, HookAddress(&DrvStrokeAndFillPath), FALSE, [&]() -> BOOL {
-    const PDEV* pdev = CheckedPdev(pso);
-    if (!pdev || !IsRasterPipeline(*pdev)) return FALSE;
+    PDEV* pdev = CheckedPdev(pso);
+    if (!pdev) return FALSE;
+    if (!IsRasterPipeline(*pdev))
+      return VectorStrokeAndFillPath(*pdev, pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+                                     flOptions);
     return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions);
   });
 }
@@ -95,8 +112,9 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
 // DrvPaint
 BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix) {
   return Guarded(kFaultPaint, HookAddress(&DrvPaint), FALSE, [&]() -> BOOL {
-    const PDEV* pdev = CheckedPdev(pso);
-    if (!pdev || !IsRasterPipeline(*pdev)) return FALSE;
+    PDEV* pdev = CheckedPdev(pso);
+    if (!pdev) return FALSE;
+    if (!IsRasterPipeline(*pdev)) return VectorPaint(*pdev, pso, pco, pbo, pptlBrushOrg, mix);
     return EngPaint(pso, pco, pbo, pptlBrushOrg, mix);
   });
 }

@@ -24,6 +24,7 @@ void ResetGraphicsState(PDEV& pdev) {
   ResetPatternState(pdev.graphics);
   ResetHpglState(pdev.hpgl);
   ResetPaletteState(pdev.palettes);
+  ResetBlitState(pdev.blit);
   ForgetFontSelection(pdev);
 }
 

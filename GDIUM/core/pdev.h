@@ -16,6 +16,7 @@
 #include "jobcontrol/page_state.h"
 #include "model_view.h"
 #include "paper_record.h"
+#include "raster/blit_state.h"
 #include "raster/palette_state.h"
 #include "raster/raster_colour.h"
 #include "text/device_fonts.h"
@@ -72,6 +73,7 @@ struct PDEV {
   GRAPHICSSTATE graphics;
   HPGLSTATE hpgl;
   PALETTESTATE palettes;
+  BLITSTATE blit;
   PAGESETUPSTATE pageSetup;
   DEVICEFONTS fonts;
   JOBINFO job;

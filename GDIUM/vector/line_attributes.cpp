@@ -1,0 +1,3 @@
+#include "vector/line_attributes.h"
+
+BOOL SetLineAttributes(PDEV&, const LINEATTRS*, XFORMOBJ*) { return FALSE; }
