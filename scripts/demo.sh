@@ -62,3 +62,7 @@ show_job 'C:\vector.prn' "$root/drive/c/vector.prn" 40
 step "zktm --root $root print --printer 'Raster printer'    (the same document, raster pipeline, to the port)"
 "$zktm" --root "$root" print --printer 'Raster printer'
 show_job 'C:\raster.prn' "$root/drive/c/raster.prn" 48
+
+step "zktm --root $root print --set multipage=2 --set dwPageBorder=1 -o 'C:\\nup.prn'    (four pages to a sheet, with borders)"
+"$zktm" --root "$root" print --set multipage=2 --set dwPageBorder=1 -o 'C:\nup.prn'
+show_job 'C:\nup.prn' "$root/drive/c/nup.prn" 40

@@ -4,6 +4,8 @@
 #include "core/hooks.h"
 #include "core/pdev.h"
 #include "jobcontrol/job_secrets.h"
+#include "raster/brushes.h"
+#include "raster/image_processing.h"
 #include "raster/raster_colour.h"
 
 void DestroyPdev(PDEV* pdev) {
@@ -12,6 +14,8 @@ void DestroyPdev(PDEV* pdev) {
   FreeDocumentBuffers(*pdev);
   FreeJobInfo(pdev->job);
   ReleaseRasterColour(*pdev);
+  ReleaseImageProcessing(*pdev);
+  FreeSolidBrush(*pdev);
   if (pdev->document.documentName) GlobalFree(pdev->document.documentName);
   pdev->document.documentName = nullptr;
   if (pdev->document.bands.pixels) GlobalFree(pdev->document.bands.pixels);

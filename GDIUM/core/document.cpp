@@ -13,6 +13,7 @@
 #include "jobcontrol/job_settings.h"
 #include "jobcontrol/job_secrets.h"
 #include "jobcontrol/raster_job.h"
+#include "raster/image_processing.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void ComputePositionOffsets(PDEV& pdev) {
 
 BOOL StartDocument(PDEV& pdev, LPCWSTR name, DWORD jobId) {
   const bool continued = (pdev.flags & kDocContinued) != 0;
+  LoadImageProcessing(pdev);
   if (!continued) {
     // Every new document answers its own job id.
     pdev.job.jobId = jobId;

@@ -111,3 +111,22 @@ BINDING ApplyBindingMargin(const LAYOUTREQUEST& request, const BINDINGREQUEST& b
   }
   return out;
 }
+
+void SizeCustomPaper(PAPERDEF& record, LONG widthTenthsMm, LONG lengthTenthsMm) {
+  if (widthTenthsMm <= 0 || lengthTenthsMm <= 0) return;
+  const auto units = [](LONG tenthsMm) { return static_cast<SHORT>(tenthsMm * kUnitsPerInch / 254); };
+  const auto printable = [](SHORT size, SHORT margin) {
+    return static_cast<SHORT>(size > 2 * margin ? size - 2 * margin : 0);
+  };
+  record.width = units(widthTenthsMm);
+  record.length = units(lengthTenthsMm);
+  PAPERORIENT& portrait = record.portrait;
+  portrait.printableWidth = printable(record.width, portrait.leftMargin);
+  portrait.printableLength = printable(record.length, portrait.topMargin);
+  PAPERORIENT& landscape = record.landscape;
+  landscape = portrait;
+  landscape.printableWidth = portrait.printableLength;
+  landscape.printableLength = portrait.printableWidth;
+  landscape.leftMargin = portrait.topMargin;
+  landscape.topMargin = portrait.leftMargin;
+}

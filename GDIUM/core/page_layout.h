@@ -3,6 +3,7 @@
 // driver's own scaling; and the binding margin, which can shrink it again.
 #pragma once
 
+#include "model_types.h"
 #include "windows.h"
 
 enum class PageLayout { Normal, Nup, Booklet, Poster };
@@ -55,3 +56,10 @@ BINDING ApplyBindingMargin(const LAYOUTREQUEST& request, const BINDINGREQUEST& b
 // The edge in force: E turned by two steps when `turned` (one step forwards for a
 // landscape vector page, else one step backwards for those); edges outside 1..4 are none.
 LONG EdgeInForce(LONG edge, BOOL turned, BOOL landscapeVector);
+
+// A custom paper's record at the job's own size (dmPaperWidth × dmPaperLength in 0.1 mm):
+// the record the model data give is the largest size the model takes, on which a small
+// custom page would be laid out. The size in 1/300 inch, the printable area less twice the
+// record's margins, and the landscape block the portrait one turned (so that a landscape
+// page is laid out across the paper). Sizes that are not positive leave the record alone.
+void SizeCustomPaper(PAPERDEF& record, LONG widthTenthsMm, LONG lengthTenthsMm);

@@ -138,6 +138,10 @@ bool TwoSidedBinding(const PDEV& pdev) {
   return dm.dm.dmDuplex != DMDUP_SIMPLEX && !manualDuplex && (dm.reserved884 & 0x1);
 }
 
+bool IsCustomPaperCode(SHORT code) {
+  return code == kPaperCustom || code == kPaperCustomSlot || code == kPaperCustomSlotKind1;
+}
+
 }  // namespace
 
 BOOL ComputePageGeometry(PDEV& pdev) {
@@ -149,6 +153,9 @@ BOOL ComputePageGeometry(PDEV& pdev) {
   if (!GetPaperRecord(pdev.model, sheetCode, &sheet, nullptr) ||
       !GetPaperRecord(pdev.model, dm.dm.dmPaperSize, &pdev.paper, &pdev.printable))
     return FALSE;
+  // A custom size is laid out at the job's own size, not the largest the model takes.
+  if (IsCustomPaperCode(sheetCode)) SizeCustomPaper(sheet, dm.dm.dmPaperWidth, dm.dm.dmPaperLength);
+  if (IsCustomPaperCode(dm.dm.dmPaperSize)) SizeCustomPaper(pdev.paper, dm.dm.dmPaperWidth, dm.dm.dmPaperLength);
 
   LAYOUTREQUEST request{};
   request.resolution = pdev.resolution;

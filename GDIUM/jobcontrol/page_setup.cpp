@@ -18,6 +18,7 @@
 #include "raster/palettes.h"
 #include "vector/cell_placement.h"
 #include "vector/hpgl_output.h"
+#include "vector/plot_coordinates.h"
 
 namespace {
 
@@ -232,16 +233,11 @@ void SetPosterTile(PDEV& pdev) {
                                      static_cast<LONG>(tile / columns * (geometry.sheet.cy - geometry.posterOverlap))};
 }
 
-// The area the picture frame covers: the N-up cell, one page of a super-long sheet, or
-// the sheet's printable area.
+// The area the picture frame covers (the drawing's frame), turned for a landscape page of
+// a super-long sheet, which is drawn turned on the sheet.
 SIZEL FrameArea(const PDEV& pdev) {
-  const PAGEGEOMETRY& geometry = pdev.geometry;
-  SIZEL area = geometry.sheet;
-  if (NupCellCount(pdev) > 1)
-    area = geometry.cell;
-  else if (geometry.superLong)
-    area = geometry.logicalPage;
-  if (geometry.superLong && geometry.landscape) std::swap(area.cx, area.cy);
+  SIZEL area = DrawingFrame(pdev);
+  if (pdev.geometry.superLong && pdev.geometry.landscape) std::swap(area.cx, area.cy);
   return area;
 }
 
@@ -251,11 +247,21 @@ BOOL WriteAnchor(PDEV& pdev) {
   return PositionCellCursor(pdev, POINTL{0, 0}) && WritePclCommand(pdev, "\x1B*c", 't', 0, TRUE);
 }
 
-// One plotter unit per device dot: IP0,0,1016,1016; and the scale, back in PCL.
+// The pattern origin of the grey route: the anchor corner of the HP-GL/2 fill patterns at
+// the logical page's top left corner, so that a grey level tiles the same way on every
+// page and in every cell, wherever the page sits on the sheet.
+BOOL WritePatternOrigin(PDEV& pdev) {
+  if (IsColourJob(pdev)) return TRUE;
+  const POINTL origin = PlotPoint(pdev, POINTL{0, 0});
+  return WriteHpgl(pdev, "AC%d,%d;", {origin.x, origin.y});
+}
+
+// One plotter unit per device dot: IP0,0,1016,1016; the scale and, on the grey route, the
+// pattern origin; back in PCL.
 BOOL WritePlotUnits(PDEV& pdev) {
   const LONG resolution = pdev.resolution;
   return SetInputPoints(pdev, 0, 0, kPlotterUnits, kPlotterUnits) && SetScale(pdev, resolution, resolution) &&
-         SetHpglMode(pdev, FALSE);
+         WritePatternOrigin(pdev) && SetHpglMode(pdev, FALSE);
 }
 
 bool IsDuplex(const PDEV& pdev) {
@@ -379,8 +385,7 @@ BOOL WritePageSetup(PDEV& pdev) {
 
 BOOL WriteCellSetup(PDEV& pdev) {
   const bool longLandscape = pdev.geometry.superLong && pdev.geometry.landscape;
-  SIZEL cell = FrameArea(pdev);
-  if (pdev.flags & kDocNupOrientationChanged) std::swap(cell.cx, cell.cy);
+  const SIZEL cell = FrameArea(pdev);
   if (!WritePictureFrame(pdev, cell.cx + 1, cell.cy)) return FALSE;
   SetCellOrigin(pdev, CellAnchor::Omit);
   if (longLandscape && pdev.document.longCollected > 1) return TRUE;

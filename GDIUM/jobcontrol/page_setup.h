@@ -15,11 +15,13 @@ struct PDEV;
 // frame) goes out on the front of a sheet only when the code or the paper changed, and the
 // back of a sheet keeps its front's orientation and turns the drawing instead. Every other
 // job takes the general form. Source, media and page size go out only when they change.
-// Colour pages after the first get their palettes at the end of the block.
+// Colour pages after the first get their palettes at the end of the block; grey pages get
+// the fill patterns' anchor corner (AC) at the page's top left corner.
 BOOL WritePageSetup(PDEV& pdev);
 
 // The block of the second and later logical pages of an N-up or super-long sheet: the
-// cell's picture frame, origin and anchor; never a source, media or size escape.
+// cell's picture frame (in the sheet's orientation, also for a page turned inside it),
+// origin, anchor and plot units; never a source, media or size escape.
 BOOL WriteCellSetup(PDEV& pdev);
 
 // The PCL re-initialisation of every page of a manual-duplex job: colour mode, raster

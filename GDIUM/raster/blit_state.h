@@ -10,6 +10,7 @@ struct BLITSTATE {
   // The blit hooks.
   DWORD lastRop4;             // the ROP4 of the previous blit
   POINTL invertOrigin;        // the destination origin of the last SRCINVERT blit
+  BOOL invertSeen;            // invertOrigin holds one (a new PDEV has had none)
   BOOL engineDrawing;         // EngBitBlt runs for a fill without brush or source
   BOOL transparentPattern;    // a masked pattern ROP4 is being drawn
 

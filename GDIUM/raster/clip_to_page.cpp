@@ -1,4 +1,68 @@
 #include "raster/clip_to_page.h"
 
-PageClip::PageClip(PDEV&, const RECTL&, CLIPOBJ* callerClip) : clip_(callerClip), caller_(callerClip) {}
-PageClip::~PageClip() = default;
+#include <algorithm>
+
+#include "core/pdev.h"
+#include "core/sheets.h"
+#include "raster/raster_image.h"
+
+namespace {
+
+constexpr DWORD kPosterLayout = 2;
+constexpr LONGLONG kFullScale = 1000;
+
+// The page the drawing lands on, in printer dots: the N-up cell while cells are
+// collected, else the logical page.
+SIZEL PageExtent(const PDEV& pdev) {
+  return NupCellCount(pdev) > 1 ? pdev.geometry.cell : pdev.geometry.logicalPage;
+}
+
+RECTL Ordered(const RECTL& r) {
+  return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
+}
+
+// One axis of the bounds: `low` and `high` in device units, mapped by `scaling` and moved
+// by `origin`; pulled in to 0..extent. False when the axis misses the page altogether.
+bool CutAxis(LONG& low, LONG& high, LONGLONG scaling, LONGLONG origin, LONGLONG extent) {
+  const LONGLONG mappedLow = low * scaling / kFullScale + origin;
+  const LONGLONG mappedHigh = high * scaling / kFullScale + origin;
+  if (mappedLow > extent || mappedHigh <= 0) return false;
+  if (mappedLow < 0) low += static_cast<LONG>(-mappedLow * kFullScale / scaling);
+  if (mappedHigh > extent) high -= static_cast<LONG>((mappedHigh - extent) * kFullScale / scaling);
+  return true;
+}
+
+}  // namespace
+
+bool CollectsPageParts(const PDEV& pdev) {
+  return NupCellCount(pdev) > 1 || pdev.devmode.dwFinishingMode == kPosterLayout;
+}
+
+PageClip::PageClip(PDEV& pdev, const RECTL& destination, CLIPOBJ* callerClip) {
+  CLIPOBJ* clip = callerClip;
+  if (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) {
+    made_.iUniq = 0;
+    made_.rclBounds = Ordered(destination);
+    made_.iDComplexity = DC_RECT;
+    clip = &made_;
+  } else {
+    caller_ = callerClip;
+    savedBounds_ = callerClip->rclBounds;
+  }
+  const LONGLONG scaling = ImageScaling(pdev);
+  const SIZEL extent = PageExtent(pdev);
+  const POINTL origin{pdev.hpgl.pageOrigin.x + pdev.pageSetup.drawingOffset.x,
+                      pdev.hpgl.pageOrigin.y + pdev.pageSetup.drawingOffset.y};
+  RECTL& bounds = clip->rclBounds;
+  if (!CutAxis(bounds.left, bounds.right, scaling, origin.x, extent.cx) ||
+      !CutAxis(bounds.top, bounds.bottom, scaling, origin.y, extent.cy)) {
+    dropResult_ = CollectsPageParts(pdev) ? TRUE : FALSE;
+    return;
+  }
+  clip_ = clip;
+}
+
+PageClip::~PageClip() {
+  if (caller_ != nullptr) caller_->rclBounds = savedBounds_;
+}

@@ -10,7 +10,12 @@ struct PDEV;
 
 // A clip in use for one call. `clip` is nullptr when the destination misses the page;
 // `dropResult` is then what the hook returns (TRUE while N-up or poster pages are
-// collected). The destructor gives the caller's clip its bounds back or frees the made one.
+// collected). The destructor gives the caller's clip its bounds back; a made clip lives
+// inside the object and goes with it.
+//
+// Bounds are compared with the page in printer dots: x' = x × scaling / 1000 + page origin
+// + drawing offset (and the same for y). An edge beyond the page is pulled in by the
+// excess in device units (excess × 1000 / scaling).
 class PageClip {
  public:
   PageClip(PDEV& pdev, const RECTL& destination, CLIPOBJ* callerClip);
@@ -28,3 +33,7 @@ class PageClip {
   CLIPOBJ made_{};
   BOOL dropResult_ = FALSE;
 };
+
+// Whether the page collection of N-up cells or poster tiles is in force: a blit that
+// misses the page then still succeeds.
+bool CollectsPageParts(const PDEV& pdev);

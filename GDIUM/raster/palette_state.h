@@ -2,8 +2,16 @@
 // remembers them: every command that sets them goes out only when its value changes.
 #pragma once
 
+#include <memory>
+
 #include "raster/threshold_matrix.h"
 #include "windows.h"
+
+struct RBRUSH;  // raster/realized_brush.h
+// Frees the PDEV's solid-colour realisation (raster/brushes.cpp).
+struct SolidBrushRelease {
+  void operator()(RBRUSH* brush) const;
+};
 
 inline constexpr int kPaletteCount = 7;
 inline constexpr int kPaletteEntries = 256;
@@ -17,6 +25,7 @@ struct PALETTESTATE {
   LONG foregroundPalette;   // the palette whose entry 1 was made the foreground, or unknown
   DWORD foregroundColour;   // that entry's colour then
   LONG patternId;           // the pattern last selected with ESC*c<id>G, or unknown
+  BOOL patternMasked;       // that pattern was downloaded through its brush's mask
   DWORD patternPens[2];     // entries 0 and 1 of the current palette when it was selected
   LONG greyLevel;           // the grey level whose pattern was downloaded last, or unknown
   LONG patternType;         // the last ESC*v<n>T, or unknown
@@ -27,4 +36,6 @@ struct PALETTESTATE {
   BOOL resend;              // the printer's state is in doubt: every cached command goes
                             // out again once
   THRESHOLDMATRIX threshold;
+  std::unique_ptr<RBRUSH, SolidBrushRelease> solidBrush;  // the last solid colour realised
+                                                          // for the PDEV's own use
 };

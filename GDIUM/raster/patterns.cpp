@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 #include "core/pdev.h"
 #include "raster/colour_substitution.h"
 #include "raster/palettes.h"
+#include "raster/realized_brush.h"
 
 namespace {
 
@@ -53,13 +53,18 @@ BYTE Luminance(COLORREF colour) {
   return static_cast<BYTE>(sum >> 8);
 }
 
-LONG IsColourRoute(const PDEV& pdev, COLORREF colour) {
+bool GreyRouteApplies(const PDEV& pdev) {
   const DRVDEVMODE& dm = pdev.devmode;
-  const LONG mode = dm.ColorPrint;
-  if (!IsColourMode(dm) || IsRasterPipeline(pdev) || !(dm.DetailFlags & kGreyRouteSwitch)) return mode;
+  return IsColourMode(dm) && !IsRasterPipeline(pdev) && (dm.DetailFlags & kGreyRouteSwitch);
+}
+
+bool IsGrey(COLORREF colour) { return GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour); }
+
+LONG IsColourRoute(const PDEV& pdev, COLORREF colour) {
+  const LONG mode = pdev.devmode.ColorPrint;
+  if (!GreyRouteApplies(pdev)) return mode;
   colour &= kColourMask;
-  const bool grey = GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour);
-  return grey && colour != kBlackColour && colour != kWhiteColour ? 0 : mode;
+  return IsGrey(colour) && colour != kBlackColour && colour != kWhiteColour ? 0 : mode;
 }
 
 BOOL SetPatternType(PDEV& pdev, LONG type) { return SetCachedMode(pdev, &PALETTESTATE::patternType, type, 't'); }
@@ -118,28 +123,23 @@ BOOL DownloadGreyPattern(PDEV& pdev, COLORREF colour) {
   const THRESHOLDMATRIX& matrix = state.threshold;
   if (IsColourRoute(pdev, colour) || matrix.width == 0) return SetSolidColour(pdev, colour, TRUE);
   ApplyResend(state);
+  const LONG level = Luminance(colour);
+  const RBRUSH* solid = level == state.greyLevel ? nullptr : RealizeSolidColour(pdev, colour);
+  if (level != state.greyLevel && !solid) return FALSE;
 
   BOOL ok = TRUE;
   if (IsColourMode(pdev.devmode)) {
     ok = SetPenColour(pdev, kWhiteColour, 0);
     ok = SetPenColour(pdev, kBlackColour, 1) && ok;
   }
-  const LONG level = Luminance(colour);
-  if (level == state.greyLevel) return SelectPatternId(pdev, level) && ok;
+  // The printer still holds the level's pattern: selecting it is enough.
+  if (!solid) return SelectPatternId(pdev, level) && ok;
 
-  // Whole bytes across that repeat the matrix; at most one bit per matrix cell.
-  const int width = std::lcm(8, static_cast<int>(matrix.width));
-  const int rowBytes = width / 8;
-  BYTE bits[kThresholdCells] = {};
-  for (int y = 0; y < matrix.height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (level < matrix.cells[y * matrix.width + x % matrix.width])
-        bits[y * rowBytes + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-    }
-  }
-  const PATTERNHEADER header{kPatternFormatGrey, static_cast<WORD>(width), matrix.height, pdev.resolution};
+  const PATTERNHEADER header{kPatternFormatGrey, static_cast<WORD>(solid->ditherWidth),
+                             static_cast<WORD>(solid->ditherHeight), pdev.resolution};
+  const size_t bytes = static_cast<size_t>(solid->ditherStride) * solid->ditherHeight;
   ok = SelectPatternId(pdev, level) && ok;
-  ok = DownloadPattern(pdev, header, std::span<const BYTE>(bits, static_cast<size_t>(rowBytes) * matrix.height)) && ok;
+  ok = DownloadPattern(pdev, header, std::span<const BYTE>(BrushDitherBits(*solid), bytes)) && ok;
   state.greyLevel = level;
   return ok;
 }

@@ -13,6 +13,12 @@ struct PALETTESTATE;
 // Y = (77 R + 151 G + 28 B) >> 8, 0..255.
 BYTE Luminance(COLORREF colour);
 
+// Whether greys may take the grey route: the vector pipeline in colour mode with the
+// grey-route switch (DetailFlags bit 1).
+bool GreyRouteApplies(const PDEV& pdev);
+// R = G = B.
+bool IsGrey(COLORREF colour);
+
 // The route of a solid colour: the colour mode (non-zero) when it is sent as a colour, 0
 // when it is sent as a dithered grey pattern. Only the vector pipeline in colour mode with
 // the grey-route switch (DetailFlags bit 1) sends greys other than black and white as
@@ -56,5 +62,6 @@ BOOL DownloadPattern(PDEV& pdev, const PATTERNHEADER& header, std::span<const BY
 
 // A solid fill: on the colour route SetSolidColour (with the foreground); on the grey
 // route the dithered pattern of the colour's grey level, downloaded once under the id of
-// its level and selected. -1 stands for 0x7F7F7F.
+// its level and selected (the PDEV's solid-colour realisation holds the bits). -1 stands
+// for 0x7F7F7F. FALSE, with nothing sent, when the realisation cannot be had.
 BOOL DownloadGreyPattern(PDEV& pdev, COLORREF colour);

@@ -55,10 +55,24 @@ POINTL NupCellOrigin(const PDEV& pdev) {
   return POINTL{sheet.cx / grid.cx * cell.x + origin.x, sheet.cy / grid.cy * cell.y + origin.y};
 }
 
-// Booklet: the page sits at one of the two half positions along the fold and is centred
-// across it. The order code says which half: the first column (fold across the width) or
-// the first row (fold along it) takes the first half. When two pages share a side, the
-// second is moved a further one and a half times the origin across the fold.
+// Booklet: each side of the sheet holds two halves along the fold (the gutter's axis, on
+// which the page layout computed the two half positions), each half one page, or two pages
+// across the fold when two pages share a side. The order code comes from BookletFlags:
+//
+//   BookletFlags              N-up state   code     portrait sheet   landscape sheet
+//   0x20 and 0x2              landscape    0x20010  16 (→, then ↑)   2 (↓, then →)
+//   0x20, without 0x2         landscape    0x20004  4 (←, then ↓)    2 (↓, then →)
+//   0x20 and 0x2              portrait     0x200030 48 (←, then ↑)   32 (↑, then →)
+//   0x20, without 0x2         portrait     0x200001 1 (→, then ↓)    32 (↑, then →)
+//   without 0x20, with 0x2    either       0x200001 1                32
+//   neither                   either       0x20001  1                2
+//
+// The code walks a grid of the halves along the fold and the pages of a half across it;
+// the column along a fold across the width (the row along one down the length) picks the
+// half position, and the page is centred across the fold in its share of the sheet. Both
+// count from the printable area's corner: the half positions already hold the gutter, and
+// the sheet origin of a booklet holds only the gutter and the centring along the fold,
+// which added once more would push the pages off the sheet.
 POINTL BookletCellOrigin(const PDEV& pdev) {
   const PAGEGEOMETRY& geometry = pdev.geometry;
   const DWORD flags = pdev.devmode.BookletFlags;
@@ -69,19 +83,20 @@ POINTL BookletCellOrigin(const PDEV& pdev) {
   else if (twoPerSide) order = swapped ? 0x200030 : 0x200001;
   else order = swapped ? 0x200001 : 0x20001;
   const DWORD code = SheetLandscape(pdev) ? (order >> 16) & 0xFF : order & 0xFF;
+
   const bool acrossWidth = geometry.gutterAcrossWidth != FALSE;
-  const LONG columns = acrossWidth ? 2 : 1;
-  const LONG rows = acrossWidth ? 1 : 2;
-  const LONG index = IndexOnSheet(pdev.document.nupCollected, 2);
-  const POINT cell = CellPosition(code, index, columns, rows);
-  const bool firstHalf = acrossWidth ? cell.x == 0 : cell.y == 0;
+  const LONG pagesAcross = twoPerSide ? 2 : 1;
+  const LONG columns = acrossWidth ? 2 : pagesAcross;
+  const LONG rows = acrossWidth ? pagesAcross : 2;
+  const POINT cell = CellPosition(code, IndexOnSheet(pdev.document.nupCollected, columns * rows), columns, rows);
+  const LONG half = acrossWidth ? cell.x : cell.y;
+  const LONG share = acrossWidth ? cell.y : cell.x;
 
   const SIZEL sheet = SheetSize(pdev);
-  const POINTL& origin = geometry.sheetOrigin;
-  const LONG along = (acrossWidth ? origin.x : origin.y) + geometry.bookletHalves[firstHalf ? 0 : 1];
-  const LONG acrossOrigin = acrossWidth ? origin.y : origin.x;
-  LONG across = acrossOrigin + ((acrossWidth ? sheet.cy - geometry.logicalPage.cy : sheet.cx - geometry.logicalPage.cx) / 2);
-  if (twoPerSide && index == 1) across += acrossOrigin * 3 / 2;
+  const LONG along = geometry.bookletHalves[half];
+  const LONG shareExtent = (acrossWidth ? sheet.cy : sheet.cx) / pagesAcross;
+  const LONG pageExtent = acrossWidth ? geometry.logicalPage.cy : geometry.logicalPage.cx;
+  const LONG across = share * shareExtent + (shareExtent - pageExtent) / 2;
   return acrossWidth ? POINTL{along, across} : POINTL{across, along};
 }
 
@@ -160,11 +175,4 @@ BOOL SetCellOrigin(PDEV& pdev, CellAnchor anchor) {
   return booklet || nup || superLong;
 }
 
-BOOL PositionCellCursor(PDEV& pdev, POINTL point) {
-  const POINTL offset = TurnedOffsets(pdev);
-  const POINTL& cell = pdev.document.cellOrigin;
-  const LONG x = point.x + offset.x + cell.x;
-  const LONG y = point.y + offset.y + cell.y;
-  return SetHpglMode(pdev, FALSE) && WritePclCommand(pdev, "\x1B*p", 'x', std::max(x, LONG{0}), FALSE) &&
-         WritePclCommand(pdev, "\x1B*p", 'y', std::max(y, LONG{0}), TRUE);
-}
+BOOL PositionCellCursor(PDEV& pdev, POINTL point) { return PositionSheetCursor(pdev, CellCursorPoint(pdev, point)); }

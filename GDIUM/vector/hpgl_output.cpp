@@ -15,15 +15,6 @@ constexpr LONG kTextMerge = 0xA8;
 constexpr LONG kDecorationTextMerge = 0xA0;
 constexpr LONG kRedOnBlackMask = 0xAA;
 
-// Whether the printer is known to hold `cache`; a pending resend forgets everything first.
-bool Known(HPGLSTATE& state, DWORD cache) {
-  if (state.resend) {
-    state.known = 0;
-    state.resend = FALSE;
-  }
-  return (state.known & cache) != 0;
-}
-
 }  // namespace
 
 BOOL WriteHpgl(PDEV& pdev, std::string_view format, std::initializer_list<FormatArg> args) {
@@ -47,7 +38,7 @@ BOOL SetInputPoints(PDEV& pdev, LONG x1, LONG y1, LONG x2, LONG y2) {
 
 BOOL SetScale(PDEV& pdev, LONG x, LONG y) {
   HPGLSTATE& state = pdev.hpgl;
-  if (Known(state, kCacheScale) && state.scaleX == x && state.scaleY == y) return TRUE;
+  if (HpglCacheKnown(state, kCacheScale) && state.scaleX == x && state.scaleY == y) return TRUE;
   if (!WriteHpgl(pdev, "SC0,%d,0,%d;", {x, y})) return FALSE;
   state.scaleX = x;
   state.scaleY = y;
@@ -58,7 +49,7 @@ BOOL SetScale(PDEV& pdev, LONG x, LONG y) {
 BOOL SetRotation(PDEV& pdev, LONG degrees) {
   HPGLSTATE& state = pdev.hpgl;
   const LONG angle = (degrees % 360 + 360) % 360;
-  if (Known(state, kCacheRotation) && state.rotation == angle) return TRUE;
+  if (HpglCacheKnown(state, kCacheRotation) && state.rotation == angle) return TRUE;
   if (!WriteHpgl(pdev, "RO%d", {angle})) return FALSE;
   state.rotation = angle;
   state.known |= kCacheRotation;
@@ -71,7 +62,7 @@ BOOL SetMergeControl(PDEV& pdev, LONG rop3) {
     merge = (pdev.flags & kDocDecorationMerge) ? kDecorationTextMerge : kTextMerge;
   if (IsColourMode(pdev.devmode) && pdev.devmode.RedOnBlackStupDlg == 1) merge &= kRedOnBlackMask;
   HPGLSTATE& state = pdev.hpgl;
-  if (Known(state, kCacheMerge) && state.merge == merge) return TRUE;
+  if (HpglCacheKnown(state, kCacheMerge) && state.merge == merge) return TRUE;
   if (!WriteHpgl(pdev, "MC1,%d", {merge})) return FALSE;
   state.merge = merge;
   state.known |= kCacheMerge;
@@ -115,7 +106,8 @@ BOOL WriteEncodedPoint(PDEV& pdev, POINTL point) {
 
 BOOL SetLineType(PDEV& pdev, LONG type, LONG pattern, LONG mode) {
   HPGLSTATE& state = pdev.hpgl;
-  if (Known(state, kCacheLineType) && state.lineType == type && state.linePattern == pattern && state.lineMode == mode)
+  if (HpglCacheKnown(state, kCacheLineType) && state.lineType == type && state.linePattern == pattern &&
+      state.lineMode == mode)
     return TRUE;
   if (!(type == 0 ? WriteHpgl(pdev, "LT;") : WriteHpgl(pdev, "LT%d,%f,%d;", {type, pattern, mode}))) return FALSE;
   state.lineType = type;
@@ -127,7 +119,8 @@ BOOL SetLineType(PDEV& pdev, LONG type, LONG pattern, LONG mode) {
 
 BOOL SetScreenedVectors(PDEV& pdev, LONG type, LONG level) {
   HPGLSTATE& state = pdev.hpgl;
-  if (Known(state, kCacheScreenedVectors) && state.screenType == type && state.screenLevel == level) return TRUE;
+  if (HpglCacheKnown(state, kCacheScreenedVectors) && state.screenType == type && state.screenLevel == level)
+    return TRUE;
   if (!(type == 0 ? WriteHpgl(pdev, "SV;") : WriteHpgl(pdev, "SV%d,%d", {type, level}))) return FALSE;
   state.screenType = type;
   state.screenLevel = level;
@@ -137,7 +130,7 @@ BOOL SetScreenedVectors(PDEV& pdev, LONG type, LONG level) {
 
 BOOL SetFillType(PDEV& pdev, LONG type, LONG param1, LONG param2) {
   HPGLSTATE& state = pdev.hpgl;
-  if (Known(state, kCacheFillType) && state.fillType == type && state.fillParam1 == param1 &&
+  if (HpglCacheKnown(state, kCacheFillType) && state.fillType == type && state.fillParam1 == param1 &&
       state.fillParam2 == param2)
     return TRUE;
   BOOL written = FALSE;
@@ -155,6 +148,8 @@ BOOL SetFillType(PDEV& pdev, LONG type, LONG param1, LONG param2) {
   state.known |= kCacheFillType;
   return TRUE;
 }
+
+BOOL FillPolygon(PDEV& pdev, LONG rule) { return WriteHpgl(pdev, "FP%d", {rule}); }
 
 BOOL SetTransparency(PDEV& pdev, BOOL on) { return WriteHpgl(pdev, on ? "TR" : "TR0"); }
 

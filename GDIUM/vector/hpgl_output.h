@@ -48,6 +48,8 @@ BOOL SetScreenedVectors(PDEV& pdev, LONG type, LONG level);
 // FT; for type 0, FT<type> for 1, FT<type>,<p1>,<p2> for 3 and 4, else FT<type>,<p1>;
 // when changed.
 BOOL SetFillType(PDEV& pdev, LONG type, LONG param1, LONG param2);
+// FP<rule>: fills the polygon of polygon mode, 0 even-odd, 1 non-zero winding.
+BOOL FillPolygon(PDEV& pdev, LONG rule);
 // TR (transparent) or TR0.
 BOOL SetTransparency(PDEV& pdev, BOOL on);
 // Forgets the listed caches (HpglCache bits), as after an instruction that changes them

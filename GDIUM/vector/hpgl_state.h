@@ -29,7 +29,7 @@ enum HpglPathState : DWORD {
 
 enum PenWidthKind : LONG { kPenGeometric = 1, kPenCosmetic = 2 };
 
-// A user line style longer than this is never taken as cached and goes out each time.
+// Room for the style values of the last UL pattern; no longer pattern is ever sent.
 inline constexpr ULONG kCachedStyleValues = 32;
 
 struct HPGLSTATE {
@@ -48,11 +48,11 @@ struct HPGLSTATE {
   LONG lineMode;
   LONG penWidth;           // PW in 24.8 millimetres
   LONG penKind;            // PenWidthKind
+  BOOL thinPen;            // that pen is at most one dot wide (before the driver's scaling)
   LONG lineEnd;            // LA codes and the miter limit
   LONG lineJoin;
   LONG miterLimit;
-  ULONG styleCount;        // the last UL style
-  LONG styleState;
+  ULONG styleCount;        // the gaps of the last UL pattern, as sent
   LONG style[kCachedStyleValues];
   LONG rotation;           // RO
   LONG scaleX;             // SC0,<x>,0,<y>
@@ -62,6 +62,15 @@ struct HPGLSTATE {
   POINTL pageOrigin;       // the page origin offsets every point is moved by: the position
                            // offsets turned with the cell, less the poster tile's start
 };
+
+// Whether the printer is known to hold `cache`; a pending resend forgets every cache first.
+inline bool HpglCacheKnown(HPGLSTATE& state, DWORD cache) {
+  if (state.resend) {
+    state.known = 0;
+    state.resend = FALSE;
+  }
+  return (state.known & cache) != 0;
+}
 
 // Every cache unknown; an input window may be in force.
 inline void ResetHpglState(HPGLSTATE& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/pdev.h"
+#include "core/sheets.h"
 
 namespace {
 
@@ -10,12 +11,11 @@ constexpr WORD kDriverExpand = 0x1;  // DetailFlags "UDfDriverExpand": the drive
 
 bool OrientationChanged(const PDEV& pdev) { return (pdev.flags & kDocNupOrientationChanged) != 0; }
 
+bool LandscapeSuperLong(const PDEV& pdev) { return pdev.geometry.superLong && pdev.geometry.landscape; }
+
 POINTL Add(POINTL a, POINTL b) { return POINTL{a.x + b.x, a.y + b.y}; }
 
-// The point plus the cell origin, through the page transform.
-POINTL TransformedInCell(const PDEV& pdev, POINTL point) {
-  return TransformPoint(pdev, Add(point, pdev.document.cellOrigin));
-}
+POINTL NotNegative(POINTL point) { return POINTL{std::max(point.x, LONG{0}), std::max(point.y, LONG{0})}; }
 
 }  // namespace
 
@@ -35,12 +35,10 @@ POINTL TransformPoint(const PDEV& pdev, POINTL point) {
   }
 }
 
-POINTL PlotPoint(const PDEV& pdev, POINTL point) {
-  const POINTL moved = TransformedInCell(pdev, point);
-  const POINTL& origin = pdev.hpgl.pageOrigin;
-  const POINTL& sheet = pdev.pageSetup.drawingOffset;
-  const LONG height = OrientationChanged(pdev) ? pdev.geometry.logicalPage.cx : pdev.geometry.logicalPage.cy;
-  return POINTL{moved.x + origin.x + sheet.x, sheet.y + height - origin.y - moved.y};
+POINTL SheetPoint(const PDEV& pdev, POINTL point) {
+  // The page turns inside its cell; the cell origin is a place on the sheet and never turns.
+  const POINTL inCell = Add(TransformPoint(pdev, point), pdev.document.cellOrigin);
+  return Add(Add(inCell, pdev.hpgl.pageOrigin), pdev.pageSetup.drawingOffset);
 }
 
 POINTL TurnedOffsets(const PDEV& pdev) {
@@ -60,8 +58,34 @@ void UpdatePageOrigin(PDEV& pdev) {
   pdev.hpgl.pageOrigin = POINTL{turned.x - tile.x, turned.y - tile.y};
 }
 
-BOOL PositionCursor(PDEV& pdev, POINTL point) {
-  const POINTL at = Add(Add(TransformedInCell(pdev, point), pdev.hpgl.pageOrigin), pdev.pageSetup.drawingOffset);
-  return SetHpglMode(pdev, FALSE) && WritePclCommand(pdev, "\x1B*p", 'x', std::max(at.x, LONG{0}), FALSE) &&
-         WritePclCommand(pdev, "\x1B*p", 'y', std::max(at.y, LONG{0}), TRUE);
+POINTL CellCursorPoint(const PDEV& pdev, POINTL point) {
+  return NotNegative(Add(Add(point, TurnedOffsets(pdev)), pdev.document.cellOrigin));
 }
+
+POINTL FrameAnchor(const PDEV& pdev) {
+  if (!LandscapeSuperLong(pdev)) return CellCursorPoint(pdev, POINTL{0, 0});
+  return NotNegative(TurnedOffsets(pdev));  // the first page's cell origin is (0, 0)
+}
+
+SIZEL DrawingFrame(const PDEV& pdev) {
+  const PAGEGEOMETRY& geometry = pdev.geometry;
+  if (NupCellCount(pdev) > 1) {
+    const SIZEL cell = geometry.cell;
+    return OrientationChanged(pdev) ? SIZEL{cell.cy, cell.cx} : cell;
+  }
+  return geometry.superLong ? geometry.logicalPage : geometry.sheet;
+}
+
+POINTL PlotPoint(const PDEV& pdev, POINTL point) {
+  const POINTL onSheet = SheetPoint(pdev, point);
+  const POINTL anchor = FrameAnchor(pdev);
+  return POINTL{onSheet.x - anchor.x, DrawingFrame(pdev).cy - (onSheet.y - anchor.y)};
+}
+
+BOOL PositionSheetCursor(PDEV& pdev, POINTL onSheet) {
+  const POINTL at = NotNegative(onSheet);
+  return SetHpglMode(pdev, FALSE) && WritePclCommand(pdev, "\x1B*p", 'x', at.x, FALSE) &&
+         WritePclCommand(pdev, "\x1B*p", 'y', at.y, TRUE);
+}
+
+BOOL PositionCursor(PDEV& pdev, POINTL point) { return PositionSheetCursor(pdev, SheetPoint(pdev, point)); }

@@ -42,6 +42,7 @@ class SheetDrawingScope {
         detailFlags_(pdev.devmode.DetailFlags),
         flags_(pdev.flags),
         logicalPage_(pdev.geometry.logicalPage),
+        cell_(pdev.geometry.cell),
         pageOrigin_(pdev.hpgl.pageOrigin),
         cellOrigin_(pdev.document.cellOrigin) {
     pdev.devmode.DetailFlags &= static_cast<WORD>(~kDriverExpand);
@@ -50,6 +51,7 @@ class SheetDrawingScope {
     pdev_.devmode.DetailFlags = detailFlags_;
     pdev_.flags = (pdev_.flags & ~kDocNupOrientationChanged) | (flags_ & kDocNupOrientationChanged);
     pdev_.geometry.logicalPage = logicalPage_;
+    pdev_.geometry.cell = cell_;
     pdev_.hpgl.pageOrigin = pageOrigin_;
     pdev_.document.cellOrigin = cellOrigin_;
   }
@@ -61,6 +63,7 @@ class SheetDrawingScope {
   WORD detailFlags_;
   DWORD flags_;
   SIZEL logicalPage_;
+  SIZEL cell_;
   POINTL pageOrigin_;
   POINTL cellOrigin_;
 };
@@ -100,10 +103,14 @@ BOOL DrawCellBorders(PDEV& pdev) {
 
   if (!SetMergeControl(pdev, kSourceCopy)) return FALSE;
   pdev.flags &= ~kDocNupOrientationChanged;
+  // One frame over the whole sheet, anchored at its origin: the borders' plotter points
+  // are sheet points less that anchor, as the cells' own are.
   pdev.geometry.logicalPage = sheet;
+  pdev.geometry.cell = sheet;
   pdev.document.cellOrigin = pdev.geometry.sheetOrigin;
   UpdatePageOrigin(pdev);
-  if (!SetHpglMode(pdev, FALSE) || !WritePictureFrame(pdev, sheet.cx, sheet.cy) || !PositionCursor(pdev, POINTL{0, 0}) ||
+  if (!SetHpglMode(pdev, FALSE) || !WritePictureFrame(pdev, sheet.cx, sheet.cy) ||
+      !PositionCellCursor(pdev, POINTL{0, 0}) ||
       !WritePclCommand(pdev, "\x1B*c", 't', LONG{0}, TRUE) ||
       !SetInputPoints(pdev, 0, 0, kPlotterUnits, kPlotterUnits) || !SetScale(pdev, resolution, resolution) ||
       !SelectPenPalette(pdev))

@@ -69,15 +69,23 @@ class Locked {
   SURFOBJ* object_;
 };
 
+// What the engine does when the driver refuses a call it hooks: the bit-block calls fail,
+// and a path or paint is drawn by the engine's own function, which breaks it down into
+// calls the driver takes (paths into areas painted with DrvPaint, paints into DrvBitBlt).
+enum class OnRefusal { Fail, BreakDown };
+
 // The driver's hook when the target hooks the call and the driver listed it, else the
 // engine's function of the same signature.
-template <auto Fallback, typename... Args>
+template <auto Fallback, OnRefusal kRefusal = OnRefusal::Fail, typename... Args>
 BOOL Route(SURFOBJ* target, ULONG index, FLONG hook, Args... args) {
   using Fn = decltype(Fallback);
   const auto surface = FindSurface(target);
   const auto device = surface ? FindDevice(target->hdev) : nullptr;
   if (device && (surface->hooks & hook) != 0) {
-    if (const Fn driver = device->Hook<Fn>(index)) return driver(args...);
+    if (const Fn driver = device->Hook<Fn>(index)) {
+      const BOOL done = driver(args...);
+      if (done || kRefusal == OnRefusal::Fail) return done;
+    }
   }
   return Fallback(args...);
 }
@@ -131,7 +139,7 @@ BOOL Render(DrawCall& call, SURFOBJ* target, POINTL origin) {
       Path path = call.path.Offset(LTOFX(dx), LTOFX(dy));
       CLIPOBJ* pco = clip.Prepare(PathPixels(path, StrokeMargin(call)));
       if (pco == nullptr) return TRUE;
-      done = Route<EngStrokePath>(target, INDEX_DrvStrokePath, HOOK_STROKEPATH, target, path.Get(), pco,
+      done = Route<EngStrokePath, OnRefusal::BreakDown>(target, INDEX_DrvStrokePath, HOOK_STROKEPATH, target, path.Get(), pco,
                                   call.transform.Get(), call.brush.Prepare(target), &brushOrigin, call.line.Get(),
                                   call.mix);
       break;
@@ -140,7 +148,7 @@ BOOL Render(DrawCall& call, SURFOBJ* target, POINTL origin) {
       Path path = call.path.Offset(LTOFX(dx), LTOFX(dy));
       CLIPOBJ* pco = clip.Prepare(PathPixels(path, 0));
       if (pco == nullptr) return TRUE;
-      done = Route<EngFillPath>(target, INDEX_DrvFillPath, HOOK_FILLPATH, target, path.Get(), pco,
+      done = Route<EngFillPath, OnRefusal::BreakDown>(target, INDEX_DrvFillPath, HOOK_FILLPATH, target, path.Get(), pco,
                                 call.brush.Prepare(target), &brushOrigin, call.mix, call.fillMode);
       break;
     }
@@ -148,7 +156,7 @@ BOOL Render(DrawCall& call, SURFOBJ* target, POINTL origin) {
       Path path = call.path.Offset(LTOFX(dx), LTOFX(dy));
       CLIPOBJ* pco = clip.Prepare(PathPixels(path, StrokeMargin(call)));
       if (pco == nullptr) return TRUE;
-      done = Route<EngStrokeAndFillPath>(target, INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH, target,
+      done = Route<EngStrokeAndFillPath, OnRefusal::BreakDown>(target, INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH, target,
                                          path.Get(), pco, call.transform.Get(), call.brush.Prepare(target),
                                          call.line.Get(), call.fillBrush.Prepare(target), &brushOrigin, call.mix,
                                          call.fillMode);
@@ -157,7 +165,7 @@ BOOL Render(DrawCall& call, SURFOBJ* target, POINTL origin) {
     case DrawKind::Paint: {
       CLIPOBJ* pco = clip.Prepare(targetBounds);
       if (pco == nullptr) return TRUE;
-      done = Route<EngPaint>(target, INDEX_DrvPaint, HOOK_PAINT, target, pco, call.brush.Prepare(target),
+      done = Route<EngPaint, OnRefusal::BreakDown>(target, INDEX_DrvPaint, HOOK_PAINT, target, pco, call.brush.Prepare(target),
                              &brushOrigin, call.mix);
       break;
     }

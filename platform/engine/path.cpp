@@ -164,6 +164,8 @@ Path Path::Offset(FIX dx, FIX dy) const {
   moved.impl_->start.x += dx;
   moved.impl_->start.y += dy;
   moved.impl_->Refresh();
+  // A moved ellipse is still one.
+  moved.impl_->header.ddi.fl |= impl_->header.ddi.fl & PO_ELLIPSE;
   return moved;
 }
 

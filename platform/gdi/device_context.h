@@ -46,6 +46,7 @@ struct DeviceContext {
   int polyFillMode = ALTERNATE;
   int stretchMode = BLACKONWHITE;
   int rop2 = R2_COPYPEN;
+  FLOAT miterLimit = 10.0F;  // how far a geometric miter join may reach, in half line widths
   std::optional<Rects> clipRegion;  // none: the whole surface
   HGDIOBJ fontHandle = nullptr;     // memory contexts draw text; none: the default font
   std::shared_ptr<const GdiObject> font;

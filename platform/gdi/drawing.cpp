@@ -1,15 +1,20 @@
-// Lines and shapes: MoveToEx, LineTo, Polyline, Polygon, Rectangle and Ellipse, each
-// turned into one path in device coordinates (MM_TEXT: logical units are pixels).
+// Lines, curves and shapes: MoveToEx, LineTo, Polyline, PolyBezier, PolyBezierTo,
+// Polygon, Rectangle and Ellipse, each turned into one path in device coordinates
+// (MM_TEXT: logical units are pixels).
 //
 // Rules kept here, as on the platform:
 //   LineTo strokes from the current position and moves it, whether or not the line is
 //     drawn; Polyline and Polygon neither use nor move it;
 //   Polyline and Polygon need at least two points (ERROR_INVALID_PARAMETER);
+//   PolyBezier takes a start point and three points for each curve, PolyBezierTo three
+//     points for each curve from the current position, which it moves to the last point;
+//     any other count fails with ERROR_INVALID_PARAMETER; curves are open figures;
 //   Rectangle and Ellipse take their box in either order and leave out its right and
 //     bottom edges: the figure runs from (left, top) to (right - 1, bottom - 1); a box
 //     without width or height draws nothing;
 //   Polygon fills by the context's polygon fill mode, Rectangle and Ellipse alternately;
-//   Ellipse is four Bezier curves, or their flattening for a device that takes no curves;
+//   curves go to the device as Bezier curves, or as their flattening for a device that
+//     takes no curves; Ellipse is four curves, its path flagged PO_ELLIPSE;
 //   coordinates beyond 27 bits fail with ERROR_INVALID_PARAMETER.
 #include <algorithm>
 #include <array>
@@ -35,13 +40,19 @@ bool ToFix(POINT point, POINTFIX& out) {
   return true;
 }
 
+bool ToFixAll(const POINT* points, size_t count, std::vector<POINTFIX>& out) {
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!ToFix(points[i], out[i])) return false;
+  }
+  return true;
+}
+
 // The path through `points`, closed or open.
 bool PolyPath(const POINT* points, int count, bool closed, zk::engine::Path& path) {
   if (points == nullptr || count < 2) return zk::Fail(ERROR_INVALID_PARAMETER, false);
-  std::vector<POINTFIX> fixed(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    if (!ToFix(points[i], fixed[static_cast<size_t>(i)])) return false;
-  }
+  std::vector<POINTFIX> fixed;
+  if (!ToFixAll(points, static_cast<size_t>(count), fixed)) return false;
   path.MoveTo(fixed[0]);
   path.PolyLineTo(fixed.data() + 1, static_cast<ULONG>(count - 1));
   if (closed) path.CloseFigure();
@@ -74,6 +85,24 @@ POINTFIX OnCurve(const POINTFIX (&p)[4], double t) {
              (a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y) / FIX_ONE);
 }
 
+// Curves from the path's last point `from`, three points each, as curves or as lines.
+void AddCurves(zk::engine::Path& path, POINTFIX from, const POINTFIX* points, size_t count, bool curves) {
+  if (curves) {
+    path.PolyBezierTo(points, static_cast<ULONG>(count));
+    return;
+  }
+  for (size_t start = 0; start + 2 < count; start += 3) {
+    const POINTFIX curve[4] = {from, points[start], points[start + 1], points[start + 2]};
+    for (int step = 1; step <= kFlatteningSteps; ++step) {
+      const POINTFIX point = OnCurve(curve, static_cast<double>(step) / kFlatteningSteps);
+      path.PolyLineTo(&point, 1);
+    }
+    from = curve[3];
+  }
+}
+
+bool Curves(const DeviceContext& context) { return (context.Info().flGraphicsCaps & GCAPS_BEZIERS) != 0; }
+
 // The ellipse in `box` clockwise from its rightmost point, as four curves.
 zk::engine::Path EllipsePath(const RECT& box, bool curves) {
   const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
@@ -85,18 +114,10 @@ zk::engine::Path EllipsePath(const RECT& box, bool curves) {
       Fix(cx + kx, cy - ry), Fix(cx + rx, cy - ky), Fix(cx + rx, cy)};
   zk::engine::Path path;
   path.MoveTo(p[0]);
-  if (curves) {
-    path.PolyBezierTo(p.data() + 1, 12);
-  } else {
-    for (size_t start = 0; start + 3 < p.size(); start += 3) {
-      const POINTFIX quarter[4] = {p[start], p[start + 1], p[start + 2], p[start + 3]};
-      for (int step = 1; step <= kFlatteningSteps; ++step) {
-        const POINTFIX point = OnCurve(quarter, static_cast<double>(step) / kFlatteningSteps);
-        path.PolyLineTo(&point, 1);
-      }
-    }
-  }
+  AddCurves(path, p[0], p.data() + 1, p.size() - 1, curves);
   path.CloseFigure();
+  // Drivers may draw it as an ellipse in its bounds.
+  path.Get()->fl |= PO_ELLIPSE;
   return path;
 }
 
@@ -167,7 +188,34 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!InRange({left, top, right, bottom})) return false;
     const RECT box = FigureBox(left, top, right, bottom);
     if (IsEmpty(box)) return true;
-    const bool curves = (context.Info().flGraphicsCaps & GCAPS_BEZIERS) != 0;
-    return DrawFigure(context, EllipsePath(box, curves), true);
+    return DrawFigure(context, EllipsePath(box, Curves(context)), true);
+  });
+}
+
+// PolyBezier
+BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
+  return OnContext(hdc, [&](DeviceContext& context) {
+    if (apt == nullptr || cpt < 4 || (cpt - 1) % 3 != 0) return zk::Fail(ERROR_INVALID_PARAMETER, false);
+    std::vector<POINTFIX> fixed;
+    if (!ToFixAll(apt, cpt, fixed)) return false;
+    zk::engine::Path path;
+    path.MoveTo(fixed[0]);
+    AddCurves(path, fixed[0], fixed.data() + 1, fixed.size() - 1, Curves(context));
+    return DrawFigure(context, std::move(path), false);
+  });
+}
+
+// PolyBezierTo
+BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
+  return OnContext(hdc, [&](DeviceContext& context) {
+    if (apt == nullptr || cpt < 3 || cpt % 3 != 0) return zk::Fail(ERROR_INVALID_PARAMETER, false);
+    std::vector<POINTFIX> fixed;
+    POINTFIX from{};
+    if (!ToFix(context.position, from) || !ToFixAll(apt, cpt, fixed)) return false;
+    zk::engine::Path path;
+    path.MoveTo(from);
+    AddCurves(path, from, fixed.data(), fixed.size(), Curves(context));
+    context.position = apt[cpt - 1];
+    return DrawFigure(context, std::move(path), false);
   });
 }

@@ -1,29 +1,11 @@
 #include "gdi/figures.h"
 
 #include "base/guard.h"
+#include "gdi/pens.h"
 
 namespace zk::gdi {
 
 namespace {
-
-// GDI's own miter limit until an application sets one.
-constexpr FLOATL kMiterLimit = 10.0F;
-
-// A pen of width 0 or 1 draws cosmetic one-pixel lines; wider pens are geometric with
-// the round ends and joins CreatePen gives them. MM_TEXT: logical width is device width.
-engine::LineAttributes LineOf(const GdiObject& pen) {
-  engine::LineAttributes line;
-  line.attrs.iJoin = JOIN_ROUND;
-  line.attrs.iEndCap = ENDCAP_ROUND;
-  line.attrs.eMiterLimit = kMiterLimit;
-  if (pen.width <= 1) {
-    line.attrs.elWidth.l = 1;
-  } else {
-    line.attrs.fl = LA_GEOMETRIC;
-    line.attrs.elWidth.e = static_cast<FLOATL>(pen.width);
-  }
-  return line;
-}
 
 // Pens and brushes draw with the context's mix; the background mix matters only to gaps.
 MIX MixOf(const DeviceContext& context) {
@@ -95,8 +77,8 @@ bool DrawFigure(DeviceContext& context, engine::Path path, bool closed, FLONG fi
   call.fillMode = fillMode;
   call.mix = MixOf(context);
   if (stroke) {
-    call.brush = SolidBrush(context, context.pen->color);
-    call.line = LineOf(*context.pen);
+    call.brush = StrokeBrushOf(context, *context.pen);
+    call.line = LineOf(context, *context.pen);
   }
   if (fill) (stroke ? call.fillBrush : call.brush) = BrushOf(context, *context.brush);
   return Submit(context, std::move(call));

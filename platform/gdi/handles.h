@@ -21,8 +21,16 @@ struct DeviceContext;
 struct GdiObject {
   DWORD type = OBJ_PEN;   // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_REGION, OBJ_FONT or OBJ_PAL
   UINT style = PS_SOLID;  // PS_* for pens, BS_* for brushes (BS_HATCHED and BS_PATTERN have a pattern)
-  LONG width = 0;         // pens: 0 and 1 are one pixel wide (cosmetic)
+  LONG width = 0;         // pens: the width of geometric pens; cosmetic pens are one pixel wide
   COLORREF color = 0;
+  // Pens: geometric pens have a width, end caps and joins (PS_ENDCAP_*, PS_JOIN_*) and
+  // draw with a brush of their own when it is not solid; styled pens (PS_DASH to
+  // PS_DASHDOTDOT, PS_USERSTYLE) have their dash and gap lengths.
+  bool geometric = false;
+  DWORD endCap = PS_ENDCAP_ROUND;
+  DWORD join = PS_JOIN_ROUND;
+  std::vector<DWORD> dashes;
+  std::shared_ptr<const GdiObject> penBrush;
   bool stock = false;  // stock objects are never deleted
   // Bitmaps and the patterns of brushes: the engine bitmap (BMF_1BPP or BMF_32BPP, blue in
   // the low byte) and, for a DIB section, the header it was made from (its bits are the

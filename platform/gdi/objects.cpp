@@ -3,8 +3,9 @@
 //
 // Rules kept here, as on the platform:
 //   CreatePen takes PS_SOLID, PS_NULL and PS_INSIDEFRAME (drawn as solid); widths 0 and
-//     1 give a one-pixel (cosmetic) pen, a negative width counts as 0; dashed styles are
-//     not drawn yet (ERROR_NOT_SUPPORTED);
+//     1 give a one-pixel (cosmetic) pen, wider ones a geometric pen with round ends and
+//     joins, a negative width counts as 0; dashed styles are not drawn yet
+//     (ERROR_NOT_SUPPORTED): ExtCreatePen makes styled pens;
 //   a context starts with BLACK_PEN and WHITE_BRUSH;
 //   SelectObject answers the object of the same kind it replaced, NULL for a bad context
 //     or object (ERROR_INVALID_HANDLE); bitmaps go only into memory contexts; a region
@@ -48,6 +49,7 @@ HGDIOBJ Make(DWORD type, UINT style, LONG width, COLORREF color, bool stock) {
   object.type = type;
   object.style = style;
   object.width = width;
+  object.geometric = type == OBJ_PEN && width > 1;  // CreatePen's wider pens are geometric
   object.color = color;
   object.stock = stock;
   return AddObject(std::make_shared<const GdiObject>(std::move(object)));

@@ -656,6 +656,8 @@ static_assert(offsetof(DOCINFOW, lpszDatatype) == 24 && offsetof(DOCINFOW, fwTyp
 #define CP_RECTANGLE 1
 #define CP_REGION 2
 
+typedef FLOAT* PFLOAT;
+
 // Pens and brushes.
 #define PS_SOLID 0
 #define PS_DASH 1
@@ -664,13 +666,35 @@ static_assert(offsetof(DOCINFOW, lpszDatatype) == 24 && offsetof(DOCINFOW, fwTyp
 #define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
+#define PS_ALTERNATE 8
 #define PS_STYLE_MASK 0x0000000F
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
 
 #define BS_SOLID 0
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
 #define BS_PATTERN 3
+
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;  // BS_HATCHED: the HS_* style; BS_PATTERN: the bitmap's handle
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+#ifdef __cplusplus
+static_assert(sizeof(LOGBRUSH) == 16 && offsetof(LOGBRUSH, lbHatch) == 8);
+#endif
 
 // GetStockObject
 #define WHITE_BRUSH 0
@@ -894,6 +918,8 @@ WINGDIAPI int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID 
 
 // Objects.
 WINGDIAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
+WINGDIAPI HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
+                                   const DWORD* pstyle);
 WINGDIAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 WINGDIAPI HGDIOBJ WINAPI GetStockObject(int i);
 WINGDIAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
@@ -912,6 +938,8 @@ WINGDIAPI int WINAPI SetPolyFillMode(HDC hdc, int mode);
 WINGDIAPI int WINAPI GetPolyFillMode(HDC hdc);
 WINGDIAPI int WINAPI SetStretchBltMode(HDC hdc, int mode);
 WINGDIAPI int WINAPI GetStretchBltMode(HDC hdc);
+WINGDIAPI BOOL WINAPI SetMiterLimit(HDC hdc, FLOAT limit, PFLOAT old);
+WINGDIAPI BOOL WINAPI GetMiterLimit(HDC hdc, PFLOAT plimit);
 
 // Drawing, in logical coordinates (MM_TEXT: one unit is one device pixel).
 WINGDIAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
@@ -920,6 +948,8 @@ WINGDIAPI BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
 WINGDIAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 WINGDIAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 WINGDIAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+WINGDIAPI BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);
+WINGDIAPI BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt);
 WINGDIAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                                    int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi,
                                    UINT iUsage, DWORD rop);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using zkdecode::Item;
 using zkdecode::ItemKind;
 
-constexpr size_t kDemoPages = 5;
+constexpr size_t kDemoPages = 7;
 constexpr size_t kCustomPage = 3;  // the fourth page, on the user-defined size
 constexpr char kUel[] = "\x1B%-12345X";
 
@@ -130,8 +130,8 @@ TEST_F(ZktmPrint, BothJobsDecodeCompletely) {
   for (const Job* job : {&VectorJob(), &RasterJob()}) {
     SCOPED_TRACE(job == &VectorJob() ? "vector" : "raster");
     EXPECT_EQ(job->printed.exitCode, 0) << job->printed.err;
-    EXPECT_EQ(job->printed.out, job == &VectorJob() ? "Vector: 5 pages printed to C:\\vector.prn\n"
-                                                     : "Raster: 5 pages printed\n");
+    EXPECT_EQ(job->printed.out, job == &VectorJob() ? "Vector: 7 pages printed to C:\\vector.prn\n"
+                                                     : "Raster: 7 pages printed\n");
     ASSERT_FALSE(job->items.empty());
     const Item* error = zkdecode::FirstError(job->items);
     EXPECT_EQ(error, nullptr) << error->offset << ": " << error->text;

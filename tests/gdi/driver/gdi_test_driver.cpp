@@ -64,10 +64,26 @@ std::string PathText(PATHOBJ* path) {
   return text;
 }
 
+// The line's kind and width, then whatever differs from a plain line: end cap and join
+// codes with the miter limit, every other pixel, the dash and gap lengths.
 std::string Line(const LINEATTRS* line) {
-  if (line->fl & LA_GEOMETRIC) return "geometric " + std::to_string(static_cast<int>(line->elWidth.e));
-  return "cosmetic " + std::to_string(line->elWidth.l);
+  const bool geometric = (line->fl & LA_GEOMETRIC) != 0;
+  std::string text = geometric ? "geometric " + std::to_string(static_cast<int>(line->elWidth.e))
+                               : "cosmetic " + std::to_string(line->elWidth.l);
+  if (line->iEndCap != ENDCAP_ROUND || line->iJoin != JOIN_ROUND || line->eMiterLimit != 10.0F)
+    text += " cap " + std::to_string(line->iEndCap) + " join " + std::to_string(line->iJoin) + " miter " +
+            std::to_string(static_cast<int>(line->eMiterLimit * 10)) + "/10";
+  if (line->fl & LA_ALTERNATE) text += " alternate";
+  if (line->fl & LA_STYLED) {
+    text += " styled";
+    for (ULONG i = 0; i < line->cstyle; ++i)
+      text += (i == 0 ? " " : ",") + std::to_string(geometric ? static_cast<int>(line->pstyle[i].e) : line->pstyle[i].l);
+  }
+  return text;
 }
+
+// Marks paths the engine flags as ellipses.
+std::string Shape(const PATHOBJ* path) { return (path->fl & PO_ELLIPSE) != 0 ? " ellipse" : ""; }
 
 // The source pixel at `at` as the driver sees it after the engine's colour translation.
 std::string Pixel(SURFOBJ* source, XLATEOBJ* xlate, POINTL at) {
@@ -230,20 +246,20 @@ ULONG APIENTRY Escape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cj
 BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* pla,
                          MIX mix) {
   Log("StrokePath" + PathText(ppo) + " " + Clip(pco) + " color " + Hex(pbo->iSolidColor) + " " + Line(pla) + " mix " +
-      Hex(mix));
+      Hex(mix) + Shape(ppo));
   return TRUE;
 }
 
 BOOL APIENTRY FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix, FLONG flOptions) {
   Log("FillPath" + PathText(ppo) + " " + Clip(pco) + " color " + Hex(pbo->iSolidColor) + " mode " +
-      std::to_string(flOptions) + " mix " + Hex(mix));
+      std::to_string(flOptions) + " mix " + Hex(mix) + Shape(ppo));
   return TRUE;
 }
 
 BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pboStroke, LINEATTRS* pla,
                                 BRUSHOBJ* pboFill, POINTL*, MIX, FLONG flOptions) {
   Log("StrokeAndFillPath" + PathText(ppo) + " " + Clip(pco) + " color " + Hex(pboStroke->iSolidColor) + " fill " +
-      Hex(pboFill->iSolidColor) + " " + Line(pla) + " mode " + std::to_string(flOptions));
+      Hex(pboFill->iSolidColor) + " " + Line(pla) + " mode " + std::to_string(flOptions) + Shape(ppo));
   return TRUE;
 }
 

@@ -1,11 +1,19 @@
 // Where logical pages go on N-up, booklet and super-long sheets, and the cell cursor.
 #include "vector/cell_placement.h"
 
+#include <string>
+#include <vector>
+
+#include "jobcontrol/page_setup.h"
+#include "vector/hpgl_output.h"
+#include "vector/plot_coordinates.h"
 #include "vector_fixture.h"
 
 namespace {
 
 using vectortest::VectorTest;
+using zkdecode::Item;
+using zkdecode::ItemKind;
 
 TEST(CellPosition, EveryOrderCodeOnAThreeByTwoGrid) {
   // Three columns, two rows; the cells of index 0, 1, 3 and 5 as (column, row).
@@ -184,25 +192,166 @@ TEST_F(CellPlacement, CellCursorTurnsTheOffsetsWithTheCell) {
   }
 }
 
-TEST_F(CellPlacement, BookletPagesTakeTheTwoHalvesAlongTheFold) {
-  Pdev().devmode.dwFinishingMode = 1;
-  Pdev().geometry.gutterAcrossWidth = TRUE;
-  Pdev().geometry.bookletHalves[0] = 100;
-  Pdev().geometry.bookletHalves[1] = 2100;
-  Pdev().geometry.logicalPage = SIZEL{1800, 5000};
-  const POINTL first = OriginOfPage(1);
-  const POINTL second = OriginOfPage(2);
-  EXPECT_EQ(first.x, 50 + 100);
-  EXPECT_EQ(second.x, 50 + 2100);
-  EXPECT_EQ(first.y, 60 + (6000 - 5000) / 2) << "centred across the fold";
-  EXPECT_EQ(second.y, first.y);
+// Booklet pages: the half along the fold from the order code of BookletFlags, centred
+// across the fold in their share of the sheet. The sheet is 4000 × 6000, the halves start
+// 100 and 2100 along the fold; the sheet origin (50, 60), the booklet's gutter and
+// centring, is in the halves already and moves nothing.
+TEST_F(CellPlacement, BookletPagesByFlagsAndFold) {
+  struct Case {
+    const char* name;
+    DWORD flags;
+    bool stateLandscape;
+    bool acrossWidth;
+    SIZEL page;
+    std::vector<POINTL> origins;
+  };
+  const Case cases[] = {
+      {"one page a half", 0, false, true, {1800, 5000}, {{100, 500}, {2100, 500}}},
+      {"right to left, one page a half", 0x2, false, true, {1800, 5000}, {{100, 500}, {2100, 500}}},
+      // Two pages on a half share its 6000 dots across the fold: 3000 each.
+      {"two a side", 0x20, false, true, {1800, 2800}, {{100, 100}, {2100, 100}, {100, 3100}, {2100, 3100}}},
+      {"two a side, right to left", 0x22, false, true, {1800, 2800},
+       {{2100, 3100}, {100, 3100}, {2100, 100}, {100, 100}}},
+      {"two a side, landscape state", 0x20, true, true, {1800, 2800},
+       {{2100, 100}, {100, 100}, {2100, 3100}, {100, 3100}}},
+      {"fold down the length", 0, false, false, {3600, 2800}, {{200, 100}, {200, 2100}}},
+  };
+  for (const Case& c : cases) {
+    Pdev().devmode.dwFinishingMode = 1;
+    Pdev().devmode.BookletFlags = c.flags;
+    Pdev().geometry.nupFlag = c.stateLandscape ? 3 | kNupLandscape : 3;
+    Pdev().geometry.gutterAcrossWidth = c.acrossWidth;
+    Pdev().geometry.bookletHalves[0] = 100;
+    Pdev().geometry.bookletHalves[1] = 2100;
+    Pdev().geometry.logicalPage = c.page;
+    for (size_t k = 0; k < c.origins.size(); ++k) {
+      const POINTL origin = OriginOfPage(static_cast<DWORD>(k + 1));
+      EXPECT_EQ(origin.x, c.origins[k].x) << c.name << " page " << k + 1;
+      EXPECT_EQ(origin.y, c.origins[k].y) << c.name << " page " << k + 1;
+    }
+  }
+}
 
-  Pdev().devmode.BookletFlags = 0x20;  // two pages on a side
-  EXPECT_EQ(OriginOfPage(1).x, 50 + 100);
-  EXPECT_EQ(OriginOfPage(2).x, 50 + 2100);
-  EXPECT_EQ(OriginOfPage(2).y, first.y + 60 * 3 / 2) << "the side's second page";
-  Pdev().devmode.BookletFlags = 0x22;  // ...in the other order: right to left
-  EXPECT_EQ(OriginOfPage(1).x, 50 + 2100);
+// The printer's side of a cell: ESC*p moves the PCL cursor, ESC*c<h>Y gives the picture
+// frame's height in decipoints, ESC*c0T anchors the frame's upper left corner at the
+// cursor, and with IP0,0,1016,1016 and SC0,<res>,0,<res> a plotter unit is a dot, counted
+// up from the frame's bottom edge. Gives where the PU and AC points and the last cursor
+// land on the sheet.
+struct PRINTEDCELL {
+  std::vector<POINTL> pen;
+  std::vector<POINTL> patternOrigins;
+  POINTL cursor{-1, -1};
+};
+
+PRINTEDCELL PrintCell(const std::vector<Item>& items, LONG resolution) {
+  PRINTEDCELL printed;
+  POINTL anchor{0, 0};
+  double frameHeight = 0;
+  bool scaled = false, unitPoints = false;
+  const auto onSheet = [&](const Item& item) {
+    return POINTL{anchor.x + static_cast<LONG>(item.numbers.at(0)),
+                  anchor.y + static_cast<LONG>(frameHeight - item.numbers.at(1))};
+  };
+  for (const Item& item : items) {
+    if (item.kind == ItemKind::Escape && item.prefix == "*p") {
+      (item.letter == 'X' ? printed.cursor.x : printed.cursor.y) = std::stol(item.value);
+    } else if (item.kind == ItemKind::Escape && item.prefix == "*c" && item.letter == 'Y') {
+      frameHeight = std::stod(item.value) * resolution / 720;
+    } else if (item.kind == ItemKind::Escape && item.prefix == "*c" && item.letter == 'T') {
+      anchor = printed.cursor;
+    } else if (item.kind == ItemKind::Hpgl && item.text == "IP") {
+      unitPoints = item.numbers == std::vector<double>{0, 0, 1016, 1016};
+    } else if (item.kind == ItemKind::Hpgl && item.text == "SC") {
+      scaled = item.numbers == std::vector<double>{0, double(resolution), 0, double(resolution)};
+    } else if (item.kind == ItemKind::Hpgl && (item.text == "PU" || item.text == "AC")) {
+      EXPECT_TRUE(unitPoints && scaled) << "a plotter unit is not a dot";
+      (item.text == "PU" ? printed.pen : printed.patternOrigins).push_back(onSheet(item));
+    }
+  }
+  return printed;
+}
+
+// The second page of a 2-up sheet (portrait, one column of two cells from (50, 60)), with
+// position offsets (7, 9): its cell set-up, a pen position and the PCL cursor at the same
+// device point land on the same sheet dot, inside the cell, once; so does the grey
+// patterns' origin, at the page's corner. A page that turned to landscape inside the sheet
+// is drawn turned into the portrait cell by either rotation.
+TEST_F(CellPlacement, ShapesAndCursorLandOnceInTheirCell) {
+  struct Case {
+    LONG rotation;  // 0: the orientation did not change
+    POINTL pageCorner;  // where the page's (0, 0) lands on the sheet
+    POINTL point;       // where (100, 200) lands
+  };
+  // Unturned: the cell origin (50, 3360), the offsets, the point.
+  // 90: (x, y) → (y, W - x), W = 3292; the offsets turned to (9, -7).
+  // 270: (x, y) → (H - y, x), H = 2328; the offsets turned to (-9, 7).
+  const Case cases[] = {
+      {0, {57, 3369}, {157, 3569}},
+      {90, {59, 3353 + 3292}, {259, 3353 + 3192}},
+      {270, {41 + 2328, 3367}, {41 + 2128, 3467}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SetUp();
+    SetNup(1, 2, 0x10001);
+    Pdev().geometry.offset = POINTL{7, 9};
+    Pdev().geometry.sheet = SIZEL{4800, 6600};
+    Pdev().geometry.cell = SIZEL{4784, 3292};
+    Pdev().geometry.logicalPage = SIZEL{2328, 3292};
+    if (cases[i].rotation != 0) {
+      // The landscape page's PDEV: its sheet, grid and cell are turned.
+      Pdev().flags = kDocNupOrientationChanged;
+      Pdev().geometry.cellRotation = cases[i].rotation;
+      Pdev().geometry.landscape = TRUE;
+      Pdev().geometry.sheet = SIZEL{6600, 4800};
+      Pdev().geometry.nupColumns = 2;
+      Pdev().geometry.nupRows = 1;
+      Pdev().geometry.cell = SIZEL{3292, 4784};
+      Pdev().geometry.logicalPage = SIZEL{3292, 2328};
+    }
+    Pdev().document.nupCollected = 2;
+    ASSERT_TRUE(WriteCellSetup(Pdev())) << "row " << i;
+    ASSERT_TRUE(MoveTo(Pdev(), POINTL{100, 200})) << "row " << i;
+    ASSERT_TRUE(PositionCursor(Pdev(), POINTL{100, 200})) << "row " << i;
+    const auto items = Decoded(Take());
+    ASSERT_EQ(FirstError(items), nullptr) << "row " << i;
+    EXPECT_EQ(FindEscapes(items, "*c", 'X').at(0)->value, "5742.0") << "row " << i << ": the frame is the portrait cell";
+    const PRINTEDCELL printed = PrintCell(items, vectortest::kResolution);
+    ASSERT_EQ(printed.pen.size(), 1u) << "row " << i;
+    ASSERT_EQ(printed.patternOrigins.size(), 1u) << "row " << i;
+    EXPECT_EQ(printed.pen[0].x, cases[i].point.x) << "row " << i;
+    EXPECT_EQ(printed.pen[0].y, cases[i].point.y) << "row " << i;
+    EXPECT_EQ(printed.cursor.x, cases[i].point.x) << "row " << i;
+    EXPECT_EQ(printed.cursor.y, cases[i].point.y) << "row " << i;
+    EXPECT_EQ(printed.patternOrigins[0].x, cases[i].pageCorner.x) << "row " << i;
+    EXPECT_EQ(printed.patternOrigins[0].y, cases[i].pageCorner.y) << "row " << i;
+  }
+}
+
+// The turned page fills the cell the way the unturned one would: every corner of the
+// logical page lands inside the cell's rectangle of the portrait sheet.
+TEST_F(CellPlacement, ATurnedPageStaysInsideItsCell) {
+  SetNup(2, 1, 0x10001);
+  Pdev().flags = kDocNupOrientationChanged;
+  Pdev().geometry.landscape = TRUE;
+  Pdev().geometry.sheet = SIZEL{6600, 4800};
+  Pdev().geometry.nupColumns = 1;
+  Pdev().geometry.nupRows = 2;
+  Pdev().geometry.cell = SIZEL{6584, 2392};
+  Pdev().geometry.logicalPage = SIZEL{3100, 2392};
+  Pdev().document.nupCollected = 2;  // the right-hand cell: x from 50 + 2400
+  const RECTL cellOnSheet{50 + 2400, 60, 50 + 2400 + 2392, 60 + 6584};
+  const SIZEL page = Pdev().geometry.logicalPage;
+  for (LONG rotation : {90, 270}) {
+    Pdev().geometry.cellRotation = rotation;
+    ASSERT_TRUE(SetCellOrigin(Pdev()));
+    for (POINTL corner : {POINTL{0, 0}, POINTL{page.cx, 0}, POINTL{0, page.cy}, POINTL{page.cx, page.cy}}) {
+      const POINTL at = SheetPoint(Pdev(), corner);
+      EXPECT_TRUE(at.x >= cellOnSheet.left && at.x <= cellOnSheet.right && at.y >= cellOnSheet.top &&
+                  at.y <= cellOnSheet.bottom)
+          << "rotation " << rotation << " corner (" << corner.x << ", " << corner.y << ") at (" << at.x << ", "
+          << at.y << ")";
+    }
+  }
 }
 
 }  // namespace

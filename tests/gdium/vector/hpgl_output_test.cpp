@@ -154,39 +154,36 @@ TEST_F(VectorTest, GraphicsSetupResetsEveryCacheAndSetsUpColourPages) {
   EXPECT_EQ(FirstError(items), nullptr);
 }
 
-// Device points (y down, in the logical page) to plotter points (y up).
-TEST_F(VectorTest, PlotPointsAddTheOriginsAndTurnTheCell) {
+// Device points (y down, in the logical page) to plotter points (y up from the bottom of
+// the picture frame). The frame's anchor carries the cell origin and the position
+// offsets, so they move the point on the sheet but not in plotter units.
+TEST_F(VectorTest, PlotPointsCountFromTheAnchoredFrame) {
   struct Case {
     POINTL cell;
-    POINTL pageOrigin;
+    POINTL offset;
     POINTL sheetOffset;
     WORD detailFlags;
     LONG scaling;
-    LONG rotation;  // -1: the orientation did not change inside the sheet
     POINTL point;
     POINTL plot;
   };
-  const LONG w = vectortest::kPage.cx;  // 4800
-  const LONG h = vectortest::kPage.cy;  // 6600
+  const LONG h = vectortest::kPage.cy;  // 6600: the frame is the sheet
   const Case cases[] = {
-      {{0, 0}, {0, 0}, {0, 0}, 0, 1000, -1, {100, 200}, {100, h - 200}},
-      {{10, 20}, {3, 4}, {50, 60}, 0, 1000, -1, {100, 200}, {100 + 10 + 3 + 50, 60 + h - 4 - 220}},
-      {{0, 0}, {0, 0}, {0, 0}, 0, 500, -1, {100, 200}, {100, h - 200}},  // scaling off
-      {{0, 0}, {0, 0}, {0, 0}, 1, 500, -1, {100, 200}, {50, h - 100}},
-      // Turned: H is the page width, the point turned inside the page.
-      {{0, 0}, {0, 0}, {0, 0}, 0, 1000, 90, {100, 200}, {200, w - (w - 100)}},
-      {{0, 0}, {0, 0}, {0, 0}, 0, 1000, 180, {100, 200}, {w - 100, w - (h - 200)}},
-      {{0, 0}, {0, 0}, {0, 0}, 0, 1000, 270, {100, 200}, {h - 200, w - 100}},
+      {{0, 0}, {0, 0}, {0, 0}, 0, 1000, {100, 200}, {100, h - 200}},
+      {{10, 20}, {3, 4}, {0, 0}, 0, 1000, {100, 200}, {100, h - 200}},         // in the anchor
+      {{10, 20}, {3, 4}, {50, 60}, 0, 1000, {100, 200}, {150, h - 260}},       // the binding's offset is not
+      {{0, 0}, {-30, 0}, {0, 0}, 0, 1000, {100, 200}, {100 - 30, h - 200}},   // an anchor clipped at 0
+      {{0, 0}, {0, 0}, {0, 0}, 0, 500, {100, 200}, {100, h - 200}},            // scaling off
+      {{0, 0}, {0, 0}, {0, 0}, 1, 500, {100, 200}, {50, h - 100}},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     Pdev().document.cellOrigin = c.cell;
-    Pdev().hpgl.pageOrigin = c.pageOrigin;
+    Pdev().geometry.offset = c.offset;
+    UpdatePageOrigin(Pdev());
     Pdev().pageSetup.drawingOffset = c.sheetOffset;
     Pdev().devmode.DetailFlags = c.detailFlags;
     Pdev().geometry.scaling = c.scaling;
-    Pdev().geometry.cellRotation = c.rotation < 0 ? 0 : c.rotation;
-    Pdev().flags = c.rotation < 0 ? DWORD{0} : DWORD{kDocNupOrientationChanged};
     const POINTL plot = PlotPoint(Pdev(), c.point);
     EXPECT_EQ(plot.x, c.plot.x) << "row " << i;
     EXPECT_EQ(plot.y, c.plot.y) << "row " << i;

@@ -86,9 +86,12 @@ TEST_F(SheetEnd, TwoUpWithSolidBordersThenTheFormFeed) {
   EXPECT_EQ(items.back().kind, ItemKind::FormFeed);
   EXPECT_EQ(FindHpgl(items, "MC").at(0)->numbers, (std::vector<double>{1, 240}));
   EXPECT_TRUE(FindHpgl(items, "LT").empty()) << "the solid line type is already known";
-  // The sheet is 4800 × 6600 in its own orientation (the turned page's sizes swapped back);
-  // the sheet origin is the cell origin for the borders: plot x = 50 + x, y = 6600 - (60 + y).
-  const double left = 50, top = 6600 - 60;
+  // The sheet is 4800 × 6600 in its own orientation (the turned page's sizes swapped back),
+  // one frame anchored at the sheet origin: plot x = x, y = 6600 - y.
+  EXPECT_EQ(FindEscapes(items, "*p", 'X').at(0)->value, "50");
+  EXPECT_EQ(FindEscapes(items, "*p", 'Y').at(0)->value, "60");
+  EXPECT_EQ(FindEscapes(items, "*c", 'Y').at(0)->value, "7920.0");
+  const double left = 0, top = 6600;
   const std::vector<LINE> expected = {
       {left + 1, top - 6599, 0, 6599},            // x = 1, bottom to top
       {left + 4798, top - 6599, 0, 6599},         // x = g·w - 2

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "demo/demo_objects.h"
 #include "demo/demo_picture.h"
+#include "demo/demo_vector.h"
 
 namespace zktm {
 namespace {
@@ -36,37 +38,6 @@ const DemoPicture& Photograph() {
   static const DemoPicture picture = MakeDemoPicture(kPictureWidth, kPictureHeight);
   return picture;
 }
-
-// A pen or brush owned for one drawing call.
-class OwnedObject {
- public:
-  explicit OwnedObject(HGDIOBJ object) : object_(object) {}
-  OwnedObject(const OwnedObject&) = delete;
-  OwnedObject& operator=(const OwnedObject&) = delete;
-  ~OwnedObject() {
-    if (object_) DeleteObject(object_);
-  }
-  HGDIOBJ get() const { return object_; }
-
- private:
-  HGDIOBJ object_;
-};
-
-// An object selected into the context until the end of the scope.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-  ~Selection() {
-    if (previous_) SelectObject(dc_, previous_);
-  }
-  bool ok() const { return previous_ != nullptr; }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
 
 // Draws on one page in device pixels, laid out in millimetres and in fractions of the
 // printable area, so that every page fits whatever paper it is printed on. A call that
@@ -300,6 +271,7 @@ int ColourChart(HDC dc) {
 constexpr DemoPage kPages[] = {
     {"filled areas", false, FilledAreas}, {"lines", false, Lines},        {"photograph", false, PhotographPage},
     {"custom size", true, Card},          {"colour chart", false, ColourChart},
+    {"brushes", false, VectorBrushes},    {"curves and pens", false, VectorCurves},
 };
 
 }  // namespace
