@@ -386,8 +386,12 @@ BOOL DownloadBrushPattern(PDEV& pdev, const RBRUSH& brush, BOOL transparent, BOO
   const PATTERNPENS pens = PensOf(brush, transparent);
   BOOL ok = TRUE;
   if (colourRoute) {
-    ok = SetPenColour(pdev, pens.colour0, 0);
-    ok = SetPenColour(pdev, pens.colour1, 1) && ok;
+    // Under the decoration merge the pattern's own colours print as they are.
+    const PenSubstitution substitution =
+        (pdev.hpgl.known & kCacheMerge) != 0 && pdev.hpgl.merge == kDecorationMerge ? PenSubstitution::Suspend
+                                                                                       : PenSubstitution::Apply;
+    ok = SetPenColour(pdev, pens.colour0, 0, substitution);
+    ok = SetPenColour(pdev, pens.colour1, 1, substitution) && ok;
   } else if (IsColourMode(pdev.devmode)) {
     ok = SetPenColour(pdev, kWhiteColour, 0);
     ok = SetPenColour(pdev, kBlackColour, 1) && ok;

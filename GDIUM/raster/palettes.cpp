@@ -247,11 +247,12 @@ BOOL SetForeground(PDEV& pdev) {
   return ok;
 }
 
-BOOL SetPenColour(PDEV& pdev, COLORREF colour, LONG pen) {
+BOOL SetPenColour(PDEV& pdev, COLORREF colour, LONG pen, PenSubstitution substitution) {
   if (pen < 0 || pen >= kPaletteEntries) return FALSE;
   PALETTESTATE& state = pdev.palettes;
   ApplyResend(state);
-  colour = SubstituteColour(pdev.devmode, colour & kColourMask);
+  colour &= kColourMask;
+  if (substitution == PenSubstitution::Apply) colour = SubstituteColour(pdev.devmode, colour);
   if (!IsColourMode(pdev.devmode) && state.indexedImagePalette && pen == 0 && colour == kWhiteColour) return TRUE;
   DWORD* cached = CachedEntry(state, pen);
   if (cached && *cached == colour) return TRUE;

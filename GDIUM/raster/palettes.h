@@ -41,9 +41,11 @@ BOOL SelectPalette(PDEV& pdev, LONG id);
 BOOL SetPaletteEntry(PDEV& pdev, COLORREF colour, LONG index, BOOL useCache);
 // ESC*v1S (entry 1 of the current palette as the foreground) unless it already is.
 BOOL SetForeground(PDEV& pdev);
+// Whether toner saving may lighten a pen's colour.
+enum class PenSubstitution { Apply, Suspend };
 // HP-GL/2 PC<pen>,<r>,<g>,<b>; after colour substitution unless the current palette
 // already holds the colour; in grey mode white for pen 0 is not sent while the palette
 // holds an 8-bit image's colours. FALSE for a pen outside 0..255.
-BOOL SetPenColour(PDEV& pdev, COLORREF colour, LONG pen);
+BOOL SetPenColour(PDEV& pdev, COLORREF colour, LONG pen, PenSubstitution substitution = PenSubstitution::Apply);
 // Pen 0 white, pen 1 the colour; with `foreground` also the foreground.
 BOOL SetSolidColour(PDEV& pdev, COLORREF colour, BOOL foreground);

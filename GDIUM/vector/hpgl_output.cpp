@@ -12,7 +12,6 @@ constexpr size_t kInstructionBuffer = 128;
 constexpr char kPageDefaults[] = "INPC0,255,255,255PC1,0,0,0SP1PP1SB1LO21WU0PW0.05TR0";
 
 constexpr LONG kTextMerge = 0xA8;
-constexpr LONG kDecorationTextMerge = 0xA0;
 constexpr LONG kRedOnBlackMask = 0xAA;
 
 }  // namespace
@@ -59,7 +58,7 @@ BOOL SetRotation(PDEV& pdev, LONG degrees) {
 BOOL SetMergeControl(PDEV& pdev, LONG rop3) {
   LONG merge = rop3;
   if (pdev.flags & (kDocDeviceTextOff | kDocTextAsGraphics))
-    merge = (pdev.flags & kDocDecorationMerge) ? kDecorationTextMerge : kTextMerge;
+    merge = (pdev.flags & kDocDecorationMerge) ? kDecorationMerge : kTextMerge;
   if (IsColourMode(pdev.devmode) && pdev.devmode.RedOnBlackStupDlg == 1) merge &= kRedOnBlackMask;
   HPGLSTATE& state = pdev.hpgl;
   if (HpglCacheKnown(state, kCacheMerge) && state.merge == merge) return TRUE;

@@ -63,6 +63,10 @@ struct HPGLSTATE {
                            // offsets turned with the cell, less the poster tile's start
 };
 
+// The merge that draws the page decoration (watermark, protection text) between its
+// escapes: pattern AND destination.
+inline constexpr LONG kDecorationMerge = 0xA0;
+
 // Whether the printer is known to hold `cache`; a pending resend forgets every cache first.
 inline bool HpglCacheKnown(HPGLSTATE& state, DWORD cache) {
   if (state.resend) {

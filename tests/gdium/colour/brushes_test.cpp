@@ -12,6 +12,7 @@
 #include "gdium/colour/brush_fixture.h"
 #include "raster/brushes.h"
 #include "raster/patterns.h"
+#include "vector/hpgl_output.h"
 
 namespace {
 
@@ -191,6 +192,33 @@ TEST_F(BrushTest, ColourPatternsGoOutUnderTheirOwnIds) {
   ASSERT_TRUE(DownloadBrushPattern(Pdev(), *second, FALSE, FALSE));
   EXPECT_EQ(Count("ESC*c257G"), 1u);
   EXPECT_EQ(Downloads(), expected);
+}
+
+// Toner saving lightens a dark pattern pen, except under the decoration merge, where the
+// pattern's own colours print.
+TEST_F(BrushTest, TheDecorationMergeKeepsPatternPensUnsubstituted) {
+  DRVDEVMODE& dm = Pdev().devmode;
+  dm.TonerSave = 1;
+  dm.True_K_Save = 1;
+  dm.K_RGB_LimitColor = RGB(100, 100, 100);
+  dm.K_RGB_ThresholdColor = RGB(50, 50, 50);
+  dm.K_RGB_DensityColor = RGB(60, 60, 60);
+  TableXlate colours({RGB(70, 10, 70), kWhite});
+  PatternSurface pattern(2, 2, BMF_1BPP);
+  pattern.Fill({0, 1, 1, 0});
+  const struct {
+    LONG merge;
+    const char* pen;
+  } rows[] = {{0xF0, "HPGL PC 1,70,60,70"}, {kDecorationMerge, "HPGL PC 1,70,10,70"}};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const RealizedBlock brush(Pdev(), {pattern.Get(), nullptr, &colours.xlate, kApplicationPattern},
+                              256 + static_cast<LONG>(i));
+    ASSERT_TRUE(SelectPalette(Pdev(), 5));
+    ClearOutput();
+    ASSERT_TRUE(SetMergeControl(Pdev(), rows[i].merge));
+    ASSERT_TRUE(DownloadBrushPattern(Pdev(), *brush, FALSE, FALSE)) << "row " << i;
+    EXPECT_EQ(Count(rows[i].pen), 1u) << "row " << i;
+  }
 }
 
 TEST_F(BrushTest, GreyPatternsAreDitheredWithTheMatrix) {
