@@ -14,53 +14,16 @@ namespace {
 
 using zkdecode::Item;
 using zkdecode::ItemKind;
-
-std::vector<std::string> Instructions(const std::vector<Item>& items) {
-  std::vector<std::string> out;
-  for (const Item& item : items)
-    if (item.kind == ItemKind::Hpgl) out.push_back(item.text + item.detail);
-  return out;
-}
-
-std::string Joined(const std::vector<std::string>& list) {
-  std::string text;
-  for (const std::string& entry : list) text += entry + " ";
-  return text;
-}
-
-// The index of the first instruction from `from` on that is `want` (a prefix when it ends
-// in "*"); the size of `actual` when there is none.
-size_t Find(const std::vector<std::string>& actual, const std::string& want, size_t from = 0) {
-  const bool prefix = !want.empty() && want.back() == '*';
-  const std::string stem = prefix ? want.substr(0, want.size() - 1) : want;
-  for (size_t at = from; at < actual.size(); ++at)
-    if (prefix ? actual[at].starts_with(stem) : actual[at] == stem) return at;
-  return actual.size();
-}
-
-// Whether `expected` occurs in `actual` in this order.
-::testing::AssertionResult InOrder(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
-  size_t at = 0;
-  for (const std::string& want : expected) {
-    at = Find(actual, want, at);
-    if (at == actual.size()) return ::testing::AssertionFailure() << "no " << want << " in order in: " << Joined(actual);
-    ++at;
-  }
-  return ::testing::AssertionSuccess();
-}
+using zktest::ColourSetting;
+using zktest::Find;
+using zktest::InOrder;
+using zktest::Instructions;
+using zktest::Joined;
 
 // The two numbers of an instruction such as "PU120,340".
 POINTL Pair(const std::string& instruction) {
   const size_t comma = instruction.find(',');
   return POINTL{std::stoi(instruction.substr(2, comma - 2)), std::stoi(instruction.substr(comma + 1))};
-}
-
-// The colour setting; the public colour field must agree, or the merge switches it back.
-zktest::RecordChange Colour(SHORT mode) {
-  return [mode](DRVDEVMODE& record) {
-    record.ColorPrint = mode;
-    record.dm.dmColor = mode == vectortest::kColourPrint ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
-  };
 }
 
 // Region corners in device pixels (600 dpi).
@@ -135,7 +98,7 @@ TEST_F(PrintedFills, EveryFillWithoutSourceOnGreyAndColourPages) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, Colour(c.mode), {FillsPage});
+    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, ColourSetting(c.mode), {FillsPage});
     ASSERT_TRUE(job.printed) << "row " << i << " " << c.name << ": " << job.failure;
     EXPECT_EQ(zkdecode::FirstError(job.items), nullptr) << "row " << i;
     const std::vector<std::string> written = Instructions(job.items);
@@ -183,7 +146,7 @@ TEST_F(PrintedFills, AnImageOverItsMaskIsPaintedUnlessItInvertsAgain) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, Colour(vectortest::kColourPrint), {[&c](HDC dc) {
+    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, ColourSetting(vectortest::kColourPrint), {[&c](HDC dc) {
                                            const HDC memory = CreateCompatibleDC(dc);
                                            const HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
                                            const HGDIOBJ old = SelectObject(memory, bitmap);

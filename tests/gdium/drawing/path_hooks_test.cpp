@@ -22,6 +22,11 @@ namespace {
 using vectortest::VectorTest;
 using zkdecode::Item;
 using zkdecode::ItemKind;
+using zktest::ColourSetting;
+using zktest::Find;
+using zktest::InOrder;
+using zktest::Instructions;
+using zktest::Joined;
 
 constexpr MIX kCopyPen = R2_COPYPEN | (R2_COPYPEN << 8);
 constexpr ULONG kPatternBrush = 0xFFFFFFFF;
@@ -82,34 +87,6 @@ LINEATTRS Geometric(FLOATL width) {
 }
 
 XFORML Matrix(FLOATL m11, FLOATL m12, FLOATL m21, FLOATL m22) { return XFORML{m11, m12, m21, m22, 0.0F, 0.0F}; }
-
-// The HP-GL/2 instructions of a stream as mnemonic and parameters ("IP0,0,1016,1016").
-std::vector<std::string> Instructions(const std::vector<Item>& items) {
-  std::vector<std::string> out;
-  for (const Item& item : items)
-    if (item.kind == ItemKind::Hpgl) out.push_back(item.text + item.detail);
-  return out;
-}
-
-std::string Joined(const std::vector<std::string>& list) {
-  std::string text;
-  for (const std::string& entry : list) text += entry + " ";
-  return text;
-}
-
-// Whether `expected` occurs in `actual` in this order, each as a whole instruction or, for
-// an entry ending in "*", as a prefix.
-::testing::AssertionResult InOrder(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
-  size_t at = 0;
-  for (const std::string& want : expected) {
-    const bool prefix = !want.empty() && want.back() == '*';
-    const std::string stem = prefix ? want.substr(0, want.size() - 1) : want;
-    while (at < actual.size() && !(prefix ? actual[at].starts_with(stem) : actual[at] == stem)) ++at;
-    if (at == actual.size()) return ::testing::AssertionFailure() << "no " << want << " in order in: " << Joined(actual);
-    ++at;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 size_t Count(const std::vector<std::string>& instructions, const std::string& prefix) {
   size_t count = 0;
@@ -530,12 +507,8 @@ class PrintedPaths : public zktest::PrintedJobTest {
   }
 };
 
-zktest::RecordChange Colour(SHORT mode) {
-  return [mode](DRVDEVMODE& record) { record.ColorPrint = mode; };
-}
-
 TEST_F(PrintedPaths, ShapesOnAGreyPage) {
-  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, Colour(vectortest::kGreyPrint), {Shapes});
+  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, ColourSetting(vectortest::kGreyPrint), {Shapes});
   ASSERT_TRUE(job.printed) << job.failure;
   EXPECT_EQ(zkdecode::FirstError(job.items), nullptr);
   const std::vector<std::string> written = Instructions(job.items);
@@ -546,7 +519,7 @@ TEST_F(PrintedPaths, ShapesOnAGreyPage) {
 }
 
 TEST_F(PrintedPaths, ShapesOnAColourPage) {
-  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, Colour(vectortest::kColourPrint), {Shapes});
+  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, ColourSetting(vectortest::kColourPrint), {Shapes});
   ASSERT_TRUE(job.printed) << job.failure;
   EXPECT_EQ(zkdecode::FirstError(job.items), nullptr);
   // The paths draw with the pens of palette 5.
@@ -556,7 +529,7 @@ TEST_F(PrintedPaths, ShapesOnAColourPage) {
 }
 
 TEST_F(PrintedPaths, ComplexClipFillsAndEdgesPerRectangle) {
-  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, Colour(vectortest::kGreyPrint), {ComplexClip});
+  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, ColourSetting(vectortest::kGreyPrint), {ComplexClip});
   ASSERT_TRUE(job.printed) << job.failure;
   EXPECT_EQ(zkdecode::FirstError(job.items), nullptr);
   const std::vector<std::string> written = Instructions(job.items);
@@ -603,7 +576,7 @@ TEST_F(PrintedPaths, RefusedPathsReachThePageAsPaintedAreas) {
        }},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, Colour(vectortest::kGreyPrint), {cases[i].drawing});
+    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, ColourSetting(vectortest::kGreyPrint), {cases[i].drawing});
     ASSERT_TRUE(job.printed) << "row " << i << ": " << job.failure;
     EXPECT_EQ(zkdecode::FirstError(job.items), nullptr) << "row " << i;
     const std::vector<std::string> written = Instructions(job.items);

@@ -40,6 +40,51 @@ struct PrintedJob {
   }
 };
 
+// The HP-GL/2 instructions of a stream as mnemonic and parameters ("IP0,0,1016,1016").
+inline std::vector<std::string> Instructions(const std::vector<zkdecode::Item>& items) {
+  std::vector<std::string> out;
+  for (const zkdecode::Item& item : items)
+    if (item.kind == zkdecode::ItemKind::Hpgl) out.push_back(item.text + item.detail);
+  return out;
+}
+
+inline std::string Joined(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& entry : list) text += entry + " ";
+  return text;
+}
+
+// The index of the first instruction from `from` on that is `want` (a prefix when it ends
+// in "*"); the size of `actual` when there is none.
+inline size_t Find(const std::vector<std::string>& actual, const std::string& want, size_t from = 0) {
+  const bool prefix = !want.empty() && want.back() == '*';
+  const std::string stem = prefix ? want.substr(0, want.size() - 1) : want;
+  for (size_t at = from; at < actual.size(); ++at)
+    if (prefix ? actual[at].starts_with(stem) : actual[at] == stem) return at;
+  return actual.size();
+}
+
+// Whether `expected` occurs in `actual` in this order.
+inline ::testing::AssertionResult InOrder(const std::vector<std::string>& actual,
+                                          const std::vector<std::string>& expected) {
+  size_t at = 0;
+  for (const std::string& want : expected) {
+    at = Find(actual, want, at);
+    if (at == actual.size()) return ::testing::AssertionFailure() << "no " << want << " in order in: " << Joined(actual);
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The colour setting (ColorPrint 1 colour, 8 grey); the public colour field must agree, or
+// the merge switches it back.
+inline RecordChange ColourSetting(SHORT mode) {
+  return [mode](DRVDEVMODE& record) {
+    record.ColorPrint = mode;
+    record.dm.dmColor = mode == 1 ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+  };
+}
+
 class PrintedJobTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
