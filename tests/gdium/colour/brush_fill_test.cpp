@@ -11,6 +11,7 @@
 #include "gdium/colour/palette_fixture.h"
 #include "raster/patterns.h"
 #include "vector/brush_fill.h"
+#include "zk/engine.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ TEST_F(BrushFillTest, NoBrushOrAFailedOutputWritesNothing) {
   EXPECT_TRUE(Lines().empty());
   // A pattern brush the engine cannot realise for this driver is left to the engine.
   Pdev().flags &= ~kDocOutputFailed;
-  BRUSHOBJ pattern{0xFFFFFFFF, nullptr, 0};
-  EXPECT_FALSE(SetFillFromBrush(Pdev(), &pattern, FALSE, result));
+  zk::engine::Brush unrealisable = zk::engine::Brush::Solid(0xFFFFFFFF, 0);
+  SURFOBJ target{};
+  EXPECT_FALSE(SetFillFromBrush(Pdev(), unrealisable.Prepare(&target), FALSE, result));
   EXPECT_TRUE(Lines().empty());
 }
 

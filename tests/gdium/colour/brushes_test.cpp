@@ -13,6 +13,7 @@
 #include "raster/brushes.h"
 #include "raster/patterns.h"
 #include "vector/hpgl_output.h"
+#include "zk/engine.h"
 
 namespace {
 
@@ -147,12 +148,14 @@ TEST_F(BrushTest, UnsupportedPatternsAreRefused) {
         << "row " << i;
 
   // The hook: a target of another driver, no pattern for a pattern brush.
-  BRUSHOBJ brush{0xFFFFFFFF, nullptr, 0};
+  // An engine brush that stands for a pattern but has none to realise.
+  zk::engine::Brush engineBrush = zk::engine::Brush::Solid(0xFFFFFFFF, 0);
   SURFOBJ foreign{};
-  EXPECT_FALSE(DrvRealizeBrush(&brush, &foreign, deep.Get(), nullptr, nullptr, kApplicationPattern));
-  EXPECT_FALSE(DrvRealizeBrush(&brush, nullptr, deep.Get(), nullptr, nullptr, kApplicationPattern));
+  BRUSHOBJ* brush = engineBrush.Prepare(&foreign);
+  EXPECT_FALSE(DrvRealizeBrush(brush, &foreign, deep.Get(), nullptr, nullptr, kApplicationPattern));
+  EXPECT_FALSE(DrvRealizeBrush(brush, nullptr, deep.Get(), nullptr, nullptr, kApplicationPattern));
   // Brushes the engine did not realise have no realisation; solid brushes never.
-  EXPECT_EQ(RealizedBrush(&brush), nullptr);
+  EXPECT_EQ(RealizedBrush(brush), nullptr);
   BRUSHOBJ solid{0x123456, nullptr, 0};
   EXPECT_EQ(RealizedBrush(&solid), nullptr);
   EXPECT_EQ(RealizedBrush(nullptr), nullptr);
