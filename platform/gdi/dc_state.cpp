@@ -13,7 +13,7 @@ using namespace zk::gdi;
 namespace {
 
 template <typename T>
-T Exchange(HDC hdc, T DeviceContext::*member, T value, T failure, bool valid = true) {
+T Exchange(HDC hdc, T DrawingState::*member, T value, T failure, bool valid = true) {
   return zk::Guard(failure, [&] {
     const auto context = FindContext(hdc);
     if (!context) return failure;
@@ -25,7 +25,7 @@ T Exchange(HDC hdc, T DeviceContext::*member, T value, T failure, bool valid = t
 }
 
 template <typename T>
-T Read(HDC hdc, T DeviceContext::*member, T failure) {
+T Read(HDC hdc, T DrawingState::*member, T failure) {
   return zk::Guard(failure, [&] {
     const auto context = FindContext(hdc);
     return context ? (*context).*member : failure;
@@ -36,48 +36,48 @@ T Read(HDC hdc, T DeviceContext::*member, T failure) {
 
 // SetTextColor
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-  return Exchange(hdc, &DeviceContext::textColor, color, COLORREF{CLR_INVALID});
+  return Exchange(hdc, &DrawingState::textColor, color, COLORREF{CLR_INVALID});
 }
 
 // GetTextColor
-COLORREF WINAPI GetTextColor(HDC hdc) { return Read(hdc, &DeviceContext::textColor, COLORREF{CLR_INVALID}); }
+COLORREF WINAPI GetTextColor(HDC hdc) { return Read(hdc, &DrawingState::textColor, COLORREF{CLR_INVALID}); }
 
 // SetBkColor
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-  return Exchange(hdc, &DeviceContext::backgroundColor, color, COLORREF{CLR_INVALID});
+  return Exchange(hdc, &DrawingState::backgroundColor, color, COLORREF{CLR_INVALID});
 }
 
 // GetBkColor
-COLORREF WINAPI GetBkColor(HDC hdc) { return Read(hdc, &DeviceContext::backgroundColor, COLORREF{CLR_INVALID}); }
+COLORREF WINAPI GetBkColor(HDC hdc) { return Read(hdc, &DrawingState::backgroundColor, COLORREF{CLR_INVALID}); }
 
 // SetBkMode
 int WINAPI SetBkMode(HDC hdc, int mode) {
-  return Exchange(hdc, &DeviceContext::backgroundMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
+  return Exchange(hdc, &DrawingState::backgroundMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
 
 // GetBkMode
-int WINAPI GetBkMode(HDC hdc) { return Read(hdc, &DeviceContext::backgroundMode, 0); }
+int WINAPI GetBkMode(HDC hdc) { return Read(hdc, &DrawingState::backgroundMode, 0); }
 
 // SetPolyFillMode
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {
-  return Exchange(hdc, &DeviceContext::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
+  return Exchange(hdc, &DrawingState::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
 }
 
 // GetPolyFillMode
-int WINAPI GetPolyFillMode(HDC hdc) { return Read(hdc, &DeviceContext::polyFillMode, 0); }
+int WINAPI GetPolyFillMode(HDC hdc) { return Read(hdc, &DrawingState::polyFillMode, 0); }
 
 // SetStretchBltMode
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
-  return Exchange(hdc, &DeviceContext::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
+  return Exchange(hdc, &DrawingState::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
 
 // GetStretchBltMode
-int WINAPI GetStretchBltMode(HDC hdc) { return Read(hdc, &DeviceContext::stretchMode, 0); }
+int WINAPI GetStretchBltMode(HDC hdc) { return Read(hdc, &DrawingState::stretchMode, 0); }
 
 // SetROP2
 int WINAPI SetROP2(HDC hdc, int rop2) {
-  return Exchange(hdc, &DeviceContext::rop2, rop2, 0, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
+  return Exchange(hdc, &DrawingState::rop2, rop2, 0, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
 }
 
 // GetROP2
-int WINAPI GetROP2(HDC hdc) { return Read(hdc, &DeviceContext::rop2, 0); }
+int WINAPI GetROP2(HDC hdc) { return Read(hdc, &DrawingState::rop2, 0); }

@@ -15,7 +15,44 @@
 
 namespace zk::gdi {
 
-struct DeviceContext {
+struct RecordedPath;  // gdi/paths.h
+
+// What a context draws with and how its coordinates map to the device: the part of the
+// context SaveDC keeps and RestoreDC brings back.
+struct DrawingState {
+  HGDIOBJ penHandle = nullptr;
+  std::shared_ptr<const GdiObject> pen;
+  HGDIOBJ brushHandle = nullptr;
+  std::shared_ptr<const GdiObject> brush;
+  POINT position{};
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF backgroundColor = RGB(255, 255, 255);
+  int backgroundMode = OPAQUE;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  int rop2 = R2_COPYPEN;
+  FLOAT miterLimit = 10.0F;  // how far a geometric miter join may reach, in half line widths
+  std::optional<Rects> clipRegion;  // none: the whole surface
+  HGDIOBJ fontHandle = nullptr;     // memory contexts draw text; none: the default font
+  std::shared_ptr<const GdiObject> font;
+  HGDIOBJ paletteHandle = nullptr;  // the logical palette; none: the default palette
+
+  // Logical to device: the world transform (GM_ADVANCED only), then the page mapping
+  // from window to viewport. See gdi/transform.h.
+  int mapMode = MM_TEXT;
+  POINT windowOrg{};
+  SIZE windowExt{1, 1};
+  POINT viewportOrg{};
+  SIZE viewportExt{1, 1};
+  int graphicsMode = GM_COMPATIBLE;
+  XFORM world{1, 0, 0, 1, 0, 0};
+  int arcDirection = AD_COUNTERCLOCKWISE;
+  POINT brushOrigin{};  // device pixels
+  // The path bracket: open while figures are recorded, closed until used; none without.
+  std::shared_ptr<RecordedPath> path;
+};
+
+struct DeviceContext : DrawingState {
   enum class Stage { Idle, Document, Page };
 
   ~DeviceContext();
@@ -35,22 +72,7 @@ struct DeviceContext {
   HGDIOBJ bitmapHandle = nullptr;
   std::shared_ptr<const GdiObject> bitmap;
 
-  HGDIOBJ penHandle = nullptr;
-  std::shared_ptr<const GdiObject> pen;
-  HGDIOBJ brushHandle = nullptr;
-  std::shared_ptr<const GdiObject> brush;
-  POINT position{};
-  COLORREF textColor = RGB(0, 0, 0);
-  COLORREF backgroundColor = RGB(255, 255, 255);
-  int backgroundMode = OPAQUE;
-  int polyFillMode = ALTERNATE;
-  int stretchMode = BLACKONWHITE;
-  int rop2 = R2_COPYPEN;
-  FLOAT miterLimit = 10.0F;  // how far a geometric miter join may reach, in half line widths
-  std::optional<Rects> clipRegion;  // none: the whole surface
-  HGDIOBJ fontHandle = nullptr;     // memory contexts draw text; none: the default font
-  std::shared_ptr<const GdiObject> font;
-  HGDIOBJ paletteHandle = nullptr;  // the logical palette; none: the default palette
+  std::vector<DrawingState> savedStates;  // SaveDC's stack, the oldest first
 
   int Event(int event, ULONG inSize = 0, PVOID in = nullptr, ULONG outSize = 0, PVOID out = nullptr) const {
     return events.Send(printer, handle, event, inSize, in, outSize, out);

@@ -1060,3 +1060,10 @@ WINGDIAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LP
 // caller sizes its buffer from it. -1 on failure.
 WINGDIAPI int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                          const DEVMODEW* pDevMode);
+
+// The rest of the drawing interface, by topic.
+#include "wingdi_bitmaps.h"
+#include "wingdi_coordinates.h"
+#include "wingdi_figures.h"
+#include "wingdi_metafile.h"
+#include "wingdi_objects.h"
