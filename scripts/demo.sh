@@ -66,3 +66,12 @@ show_job 'C:\raster.prn' "$root/drive/c/raster.prn" 48
 step "zktm --root $root print --set multipage=2 --set dwPageBorder=1 -o 'C:\\nup.prn'    (four pages to a sheet, with borders)"
 "$zktm" --root "$root" print --set multipage=2 --set dwPageBorder=1 -o 'C:\nup.prn'
 show_job 'C:\nup.prn' "$root/drive/c/nup.prn" 40
+
+step "zktm demo-emf $root/demo.emf    (the demo's EMF document: an EMF spool file of three pages)"
+"$zktm" --root "$root" demo-emf "$root/demo.emf"
+echo "(page 1: the photograph at 24, 8, 4 and 1 bits; page 2: an elliptic clip region and a drawing"
+echo " turned 30 degrees; page 3: shapes, brushes and pens measured in tenths of a millimetre)"
+
+step "zktm --root $root print -o 'C:\\emf.prn' $root/demo.emf    (played page by page through the GDI client)"
+"$zktm" --root "$root" print -o 'C:\emf.prn' "$root/demo.emf"
+show_job 'C:\emf.prn' "$root/drive/c/emf.prn" 40

@@ -1,5 +1,5 @@
 // The drawing hooks. The raster pipeline hands every call to the engine, which draws on
-// the band bitmap the PDEV owns. The vector pipeline turns calls into printer commands;
+// the band bitmap the PDEV owns (large blits in tiles). The vector pipeline turns calls into printer commands;
 // what it does not turn into commands it refuses, and the engine then breaks the call
 // down into simpler ones or draws it itself.
 #include "core/fault_guard.h"
@@ -17,9 +17,6 @@ PDEV* BlitPdev(SURFOBJ* target, SURFOBJ* source) {
   return CheckedPdev(source);
 }
 
-// Whether the engine draws the call: a surface of another driver, or the raster pipeline.
-bool EngineDraws(const PDEV* pdev) { return !pdev || IsRasterPipeline(*pdev); }
-
 }  // namespace
 
 // DrvBitBlt
@@ -27,9 +24,10 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
                         POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   return Guarded(kFaultBitBlt, HookAddress(&DrvBitBlt), FALSE, [&]() -> BOOL {
     PDEV* pdev = BlitPdev(psoTrg, psoSrc);
-    if (!EngineDraws(pdev))
-      return VectorBitBlt(*pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
-    return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+    if (!pdev) return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+    if (IsRasterPipeline(*pdev))
+      return RasterBitBlt(*pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+    return VectorBitBlt(*pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
   });
 }
 
@@ -38,8 +36,9 @@ BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
                           POINTL* pptlSrc) {
   return Guarded(kFaultCopyBits, HookAddress(&DrvCopyBits), FALSE, [&]() -> BOOL {
     PDEV* pdev = BlitPdev(psoDest, psoSrc);
-    if (!EngineDraws(pdev)) return VectorCopyBits(*pdev, psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
-    return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
+    if (!pdev) return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
+    if (IsRasterPipeline(*pdev)) return RasterCopyBits(*pdev, psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
+    return VectorCopyBits(*pdev, psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
   });
 }
 
@@ -49,10 +48,13 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
                             ULONG iMode) {
   return Guarded(kFaultStretchBlt, HookAddress(&DrvStretchBlt), FALSE, [&]() -> BOOL {
     PDEV* pdev = BlitPdev(psoDest, psoSrc);
-    if (!EngineDraws(pdev))
-      return VectorStretchBlt(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
-                              iMode);
-    return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode);
+    if (!pdev)
+      return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode);
+    if (IsRasterPipeline(*pdev))
+      return RasterStretchBlt(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                              iMode, nullptr, nullptr);
+    return VectorStretchBlt(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                            iMode);
   });
 }
 
@@ -62,11 +64,15 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
                                POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
   return Guarded(kFaultStretchBltROP, HookAddress(&DrvStretchBltROP), FALSE, [&]() -> BOOL {
     PDEV* pdev = BlitPdev(psoDest, psoSrc);
-    if (!EngineDraws(pdev))
-      return VectorStretchBltROP(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
-                                 pptlMask, iMode, pbo, rop4);
-    return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode,
-                            pbo, rop4);
+    if (!pdev)
+      return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode,
+                              pbo, rop4);
+    const ROP4 rop = static_cast<ROP4>(rop4 & 0xFFFF);
+    if (IsRasterPipeline(*pdev))
+      return RasterStretchBlt(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                              iMode, pbo, &rop);
+    return VectorStretchBltROP(*pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
+                               pptlMask, iMode, pbo, rop4);
   });
 }
 

@@ -11,10 +11,26 @@ namespace {
 constexpr DWORD kPosterLayout = 2;
 constexpr LONGLONG kFullScale = 1000;
 
-// The page the drawing lands on, in printer dots: the N-up cell while cells are
-// collected, else the logical page.
-SIZEL PageExtent(const PDEV& pdev) {
-  return NupCellCount(pdev) > 1 ? pdev.geometry.cell : pdev.geometry.logicalPage;
+// Where a drawing surface lies: the page position of its pixel (0, 0), the page it must
+// stay on and the scaling from surface to page, all in printer dots.
+struct PageFrame {
+  POINTL origin;
+  SIZEL extent;
+  LONGLONG scaling;
+};
+
+// The vector pipeline draws on the logical page (the N-up cell while cells are collected)
+// with the driver's scaling, placed by the page origin and the drawing offset. The raster
+// pipeline draws on a band of the logical page; N-up cells are collected on a bitmap of
+// the whole sheet, which is then the page.
+PageFrame FrameOf(const PDEV& pdev) {
+  if (IsRasterPipeline(pdev)) {
+    if (NupCellCount(pdev) > 1) return PageFrame{POINTL{0, 0}, pdev.document.bands.bitmap, kFullScale};
+    return PageFrame{pdev.document.bands.origin, pdev.geometry.logicalPage, kFullScale};
+  }
+  return PageFrame{POINTL{pdev.hpgl.pageOrigin.x + pdev.pageSetup.drawingOffset.x,
+                          pdev.hpgl.pageOrigin.y + pdev.pageSetup.drawingOffset.y},
+                   NupCellCount(pdev) > 1 ? pdev.geometry.cell : pdev.geometry.logicalPage, ImageScaling(pdev)};
 }
 
 RECTL Ordered(const RECTL& r) {
@@ -50,13 +66,10 @@ PageClip::PageClip(PDEV& pdev, const RECTL& destination, CLIPOBJ* callerClip) {
     caller_ = callerClip;
     savedBounds_ = callerClip->rclBounds;
   }
-  const LONGLONG scaling = ImageScaling(pdev);
-  const SIZEL extent = PageExtent(pdev);
-  const POINTL origin{pdev.hpgl.pageOrigin.x + pdev.pageSetup.drawingOffset.x,
-                      pdev.hpgl.pageOrigin.y + pdev.pageSetup.drawingOffset.y};
+  const PageFrame frame = FrameOf(pdev);
   RECTL& bounds = clip->rclBounds;
-  if (!CutAxis(bounds.left, bounds.right, scaling, origin.x, extent.cx) ||
-      !CutAxis(bounds.top, bounds.bottom, scaling, origin.y, extent.cy)) {
+  if (!CutAxis(bounds.left, bounds.right, frame.scaling, frame.origin.x, frame.extent.cx) ||
+      !CutAxis(bounds.top, bounds.bottom, frame.scaling, frame.origin.y, frame.extent.cy)) {
     dropResult_ = CollectsPageParts(pdev) ? TRUE : FALSE;
     return;
   }

@@ -14,8 +14,9 @@ struct PDEV;
 // inside the object and goes with it.
 //
 // Bounds are compared with the page in printer dots: x' = x × scaling / 1000 + page origin
-// + drawing offset (and the same for y). An edge beyond the page is pulled in by the
-// excess in device units (excess × 1000 / scaling).
+// + drawing offset (and the same for y) in the vector pipeline, x + band origin in the
+// raster pipeline (whose N-up sheets are collected on one bitmap, their page). An edge
+// beyond the page is pulled in by the excess in device units (excess × 1000 / scaling).
 class PageClip {
  public:
   PageClip(PDEV& pdev, const RECTL& destination, CLIPOBJ* callerClip);

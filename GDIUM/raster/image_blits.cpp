@@ -1,13 +1,14 @@
-// The copy and stretch hooks of the vector pipeline. A copy, and a stretch that only
-// enlarges a well-ordered source onto the device without a mask or complex clip, goes to
-// the printer as one raster image; any other stretch goes back to the engine, which
-// shrinks it and hands the result back as copies.
+// The copy and stretch hooks of the vector pipeline. A copy, and a colour stretch that
+// only enlarges a well-ordered source onto the device without a mask or complex clip,
+// goes to the printer as one raster image; the engine draws any other stretch, in tiles,
+// and hands the result back as copies.
 #include <algorithm>
 
 #include "core/pdev.h"
 #include "raster/blit_hooks.h"
 #include "raster/clip_rectangles.h"
 #include "raster/clip_to_page.h"
+#include "raster/colour_substitution.h"
 #include "raster/raster_image.h"
 #include "raster/source_blit.h"
 
@@ -41,6 +42,8 @@ bool Settled(const PDEV& pdev, BOOL& result) {
 bool PrinterStretches(const PDEV& pdev, SURFOBJ* destination, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
                       const RECTL& target, const RECTL& from) {
   if (!IsDeviceSurface(pdev, destination) || source == nullptr || mask != nullptr) return false;
+  // Grey images are halftoned at the device's own pixels: the engine scales them.
+  if (!IsColourMode(pdev.devmode)) return false;
   if (!IsOrdered(target) || !IsOrdered(from)) return false;
   if (clip != nullptr && clip->iDComplexity == DC_COMPLEX) return false;
   return source->iBitmapFormat == BMF_1BPP || (Width(target) >= Width(from) && Height(target) >= Height(from));
@@ -89,19 +92,22 @@ BOOL Stretch(PDEV& pdev, SURFOBJ* destination, SURFOBJ* source, SURFOBJ* mask, C
              COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin, RECTL* target, RECTL* from, POINTL* maskPoint,
              ULONG mode, BRUSHOBJ* brush, const ROP4* rop4) {
   if (target == nullptr || from == nullptr) return FALSE;
-  const auto engine = [&]() -> BOOL {
+  if (!IsDeviceSurface(pdev, destination)) {
     pdev.blit.invertNextStretch = FALSE;
     return rop4 ? EngStretchBltROP(destination, source, mask, clip, translation, adjustment, halftoneOrigin, target,
                                    from, maskPoint, mode, brush, *rop4)
                 : EngStretchBlt(destination, source, mask, clip, translation, adjustment, halftoneOrigin, target, from,
                                 maskPoint, mode);
-  };
-  if (!IsDeviceSurface(pdev, destination)) return engine();
+  }
   const RECTL ordered{std::min(target->left, target->right), std::min(target->top, target->bottom),
                       std::max(target->left, target->right), std::max(target->top, target->bottom)};
   PageClip page(pdev, ordered, clip);
   if (page.clip() == nullptr) return page.dropResult();
-  if (!PrinterStretches(pdev, destination, source, mask, clip, *target, *from)) return engine();
+  if (!PrinterStretches(pdev, destination, source, mask, clip, *target, *from)) {
+    pdev.blit.invertNextStretch = FALSE;
+    return TiledEngineStretch(pdev, destination, source, mask, page.clip(), translation, adjustment, halftoneOrigin,
+                              *target, *from, maskPoint, mode, brush, rop4);
+  }
   const ROP4 used = rop4 ? *rop4 : (pdev.blit.invertNextStretch ? kSrcInvert : kSrcCopy);
   const BOOL drawn = StretchOnPrinter(pdev, source, page.clip(), translation, *target, *from, brush, used);
   if (rop4) pdev.blit.lastRop4 = *rop4;

@@ -32,6 +32,9 @@ struct PALETTESTATE {
   LONG sourceMode;          // 1 opaque (ESC*v1N sent), or unknown
   LONG patternMode;         // 1 opaque (ESC*v1O sent), or unknown
   BOOL indexedImagePalette; // grey mode: the current palette holds an 8-bit image's colours
+  BOOL pagePalettes;        // the page set-up creates the palettes 0 to 6 (colour jobs);
+                            // grey pages have only the printer's black-and-white palette.
+                            // A reset of the state leaves it: the next page creates them again
   LONG nextBrushPattern;    // the id the next realised brush gets (256 and up)
   BOOL resend;              // the printer's state is in doubt: every cached command goes
                             // out again once

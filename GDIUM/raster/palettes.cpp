@@ -190,6 +190,7 @@ void InitColourState(PDEV& pdev) {
 
 BOOL SetupColourPage(PDEV& pdev) {
   ApplyResend(pdev.palettes);
+  pdev.palettes.pagePalettes = TRUE;
   BOOL ok = TRUE;
   for (LONG palette = 0; palette < kPaletteCount; ++palette) {
     ok = WritePclEscape(pdev, "\x1B&p", 'i', palette, FALSE) && ok;

@@ -31,7 +31,8 @@ void ApplyResend(PALETTESTATE& state);
 // The colour state of a new PDEV: everything unknown, the threshold matrix built.
 void InitColourState(PDEV& pdev);
 
-// Creates the palettes 0 to 6 at the start of a colour page.
+// Creates the palettes 0 to 6 at the start of a colour page (and marks the PDEV's pages as
+// having them: pagePalettes).
 BOOL SetupColourPage(PDEV& pdev);
 // ESC&p<id>S when the palette changes; then entry 0 white and entry 1 black.
 BOOL SelectPalette(PDEV& pdev, LONG id);

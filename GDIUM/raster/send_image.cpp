@@ -13,12 +13,10 @@
 #include "raster/image_processing.h"
 #include "raster/raster_image.h"
 #include "raster/source_image.h"
+#include "raster/wire_rows.h"
 #include "vector/plot_coordinates.h"
 
 namespace {
-
-constexpr BYTE kLowestGrey = 2;  // the printer takes grey bytes from 2 up
-constexpr SHORT kTonerSaveOn = 1;
 
 // a / b rounded up when its first decimal is 5 or more.
 LONG RoundedQuotient(LONG a, LONG b) {
@@ -28,117 +26,6 @@ LONG RoundedQuotient(LONG a, LONG b) {
 
 LONG Width(const RECTL& r) { return r.right - r.left; }
 LONG Height(const RECTL& r) { return r.bottom - r.top; }
-
-// How a 16- to 32-bit pixel becomes a colour: the PDEV's palette holds red in the high
-// byte, so a pixel that needs no translation is read that way; a translation that only
-// swaps the first and third bytes is read with red first; any other goes pixel by pixel.
-class PixelColours {
- public:
-  PixelColours(XLATEOBJ* translation, LONG bitsPerPixel) : translation_(translation), bits_(bitsPerPixel) {
-    if (translation == nullptr || (translation->flXlate & XO_TRIVIAL)) {
-      order_ = Order::Device;
-    } else if (bitsPerPixel != 16 && ReversesByteOrder(translation)) {
-      order_ = Order::RedFirst;
-    } else {
-      order_ = Order::Translated;
-    }
-  }
-
-  COLORREF Of(const BYTE* pixel) const {
-    switch (bits_) {
-      case 16: {
-        const ULONG value = pixel[0] | (ULONG{pixel[1]} << 8);
-        if (order_ != Order::Device) return ColourOfDevice(XLATEOBJ_iXlate(translation_, value));
-        // Five bits a component, red highest.
-        const auto expand = [](ULONG five) { return static_cast<BYTE>(five * 255 / 31); };
-        return RGB(expand((value >> 10) & 31), expand((value >> 5) & 31), expand(value & 31));
-      }
-      default: {
-        ULONG value = pixel[0] | (ULONG{pixel[1]} << 8) | (ULONG{pixel[2]} << 16);
-        if (bits_ == 32) value |= ULONG{pixel[3]} << 24;
-        switch (order_) {
-          case Order::Device: return ColourOfDevice(value & 0xFFFFFF);
-          case Order::RedFirst: return RGB(pixel[0], pixel[1], pixel[2]);
-          default: return ColourOfDevice(XLATEOBJ_iXlate(translation_, value));
-        }
-      }
-    }
-  }
-
- private:
-  enum class Order { Device, RedFirst, Translated };
-  XLATEOBJ* translation_;
-  LONG bits_;
-  Order order_ = Order::Device;
-};
-
-// What one strip's rows become on the wire.
-class WireRows {
- public:
-  WireRows(const PDEV& pdev, const SOURCEIMAGE& image, XLATEOBJ* translation, std::vector<LONG> columns)
-      : image_(image),
-        devmode_(pdev.devmode),
-        colours_(translation, image.bitsPerPixel),
-        columns_(std::move(columns)),
-        grey_(!IsColourMode(pdev.devmode) && image.bitsPerPixel >= 16),
-        substitute_(image.bitsPerPixel >= 24 && pdev.devmode.TonerSave == kTonerSaveOn) {}
-
-  // 1-bit rows stay 1-bit; 4- and 8-bit indices go out as bytes into the 8-bit palette;
-  // deeper pixels as three bytes (red, green, blue), or one grey byte in grey jobs.
-  LONG Bits() const {
-    if (image_.bitsPerPixel == 1) return 1;
-    if (image_.bitsPerPixel <= 8 || grey_) return 8;
-    return 24;
-  }
-  size_t Bytes() const { return (columns_.size() * static_cast<size_t>(Bits()) + 7) / 8; }
-
-  void Convert(LONG sourceRow, BYTE* out) const {
-    const BYTE* row = image_.scan0 + static_cast<LONG_PTR>(sourceRow) * image_.delta;
-    switch (image_.bitsPerPixel) {
-      case 1: {
-        std::memset(out, 0, Bytes());
-        for (size_t i = 0; i < columns_.size(); ++i) {
-          const LONG x = columns_[i];
-          if ((row[x >> 3] >> (7 - (x & 7))) & 1) out[i >> 3] |= static_cast<BYTE>(0x80 >> (i & 7));
-        }
-        return;
-      }
-      case 4:
-        for (size_t i = 0; i < columns_.size(); ++i) {
-          const LONG x = columns_[i];
-          out[i] = static_cast<BYTE>((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4);
-        }
-        return;
-      case 8:
-        for (size_t i = 0; i < columns_.size(); ++i) out[i] = row[columns_[i]];
-        return;
-      default: {
-        const LONG pixelBytes = image_.bitsPerPixel / 8;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-          COLORREF colour = colours_.Of(row + columns_[i] * pixelBytes);
-          if (substitute_) colour = SubstituteColour(devmode_, colour);
-          if (grey_) {
-            const LONG grey = (30 * GetRValue(colour) + 59 * GetGValue(colour) + 11 * GetBValue(colour)) / 100;
-            out[i] = static_cast<BYTE>(std::max<LONG>(grey, kLowestGrey));
-          } else {
-            out[3 * i] = GetRValue(colour);
-            out[3 * i + 1] = GetGValue(colour);
-            out[3 * i + 2] = GetBValue(colour);
-          }
-        }
-        return;
-      }
-    }
-  }
-
- private:
-  const SOURCEIMAGE& image_;
-  const DRVDEVMODE& devmode_;
-  PixelColours colours_;
-  std::vector<LONG> columns_;
-  bool grey_;
-  bool substitute_;
-};
 
 // One strip: the source columns [x0, x1) of `rows`, drawn from `cursor`.
 struct Strip {
@@ -172,7 +59,7 @@ BOOL SendStrip(PDEV& pdev, const SOURCEIMAGE& image, XLATEOBJ* translation, cons
     if (!IsKept(i, thinning)) continue;
     BYTE* row = rowBuffers[sent & 1];
     BYTE* seed = rowBuffers[(sent + 1) & 1];
-    wire.Convert(rows.top + i, row);
+    wire.Convert(rows.top + i, POINTL{strip.cursor.x, strip.cursor.y + sent}, row);
     if (!WriteImageRow(pdev.output.rows, sink, std::span<const std::uint8_t>(row, rowBytes),
                        std::span<std::uint8_t>(seed, rowBytes), wire.Bits()))
       return FALSE;

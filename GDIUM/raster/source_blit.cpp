@@ -105,9 +105,9 @@ LONG KeptExtent(LONG mapped, LONG original) {
 
 // A 1-bit source whose two colours are the same: the rectangles filled with that colour.
 BOOL FillWithColour(PDEV& pdev, CLIPOBJ* clip, const RECTL& destination, COLORREF colour) {
-  BOOL ok = SetMergeControl(pdev, kMergePatCopy) && SelectPalette(pdev, kPaletteFills) &&
-            SetPenColour(pdev, colour, 0) && SetPenColour(pdev, colour, 1) &&
-            SetFillType(pdev, kFillSolid, 0, 0);
+  BOOL ok = SetMergeControl(pdev, kMergePatCopy) &&
+            (!pdev.palettes.pagePalettes || SelectPalette(pdev, kPaletteFills)) && SetPenColour(pdev, colour, 0) &&
+            SetPenColour(pdev, colour, 1) && SetFillType(pdev, kFillSolid, 0, 0);
   if (!ok) return FALSE;
   return ForEachClipRectangle(clip, destination, [&](const RECTL& part) -> BOOL {
     const POINTL corner = PlotPoint(pdev, POINTL{part.left, part.top});
@@ -151,9 +151,12 @@ BOOL ColourBlit(PDEV& pdev, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* translatio
 
   const bool transparent = IsMaskedPatternRop(rop4);
   pdev.blit.transparentPattern = transparent ? TRUE : FALSE;
+  // A page without palettes (grey) takes its images halftoned into the printer's
+  // black-and-white palette.
+  const bool palettes = pdev.palettes.pagePalettes != FALSE;
   BOOL ok = SetMergeControl(pdev, rop4 & 0xFF) && ClearInputWindow(pdev) &&
-            SelectImagePalette(pdev, bits) && SetImagePattern(pdev, brush, bits, transparent) &&
-            WriteSourcePalette(pdev, bits, translation);
+            (!palettes || SelectImagePalette(pdev, bits)) && SetImagePattern(pdev, brush, bits, transparent) &&
+            (!palettes || WriteSourcePalette(pdev, bits, translation));
   if (ok) {
     RecordProcessingRectangle(pdev, clip, destination, sourceRect, startMode);
     ok = ForEachClipRectangle(clip, destination, [&](const RECTL& part) -> BOOL {

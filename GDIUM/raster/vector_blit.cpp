@@ -1,6 +1,6 @@
 // The bit-block hook of the vector pipeline and the paint hook on top of it: fills without
-// a source become HP-GL/2 rectangles or polygons, bitmaps PCL raster images; what the
-// printer cannot merge goes back to the engine.
+// a source become HP-GL/2 rectangles or polygons, bitmaps PCL raster images (a source
+// through a mask in two merges); what the printer cannot merge goes back to the engine.
 #include "core/pdev.h"
 #include "core/sheets.h"
 #include "raster/blit_fills.h"
@@ -8,6 +8,7 @@
 #include "raster/brushes.h"
 #include "raster/clip_to_page.h"
 #include "raster/clip_rectangles.h"
+#include "raster/masked_copy.h"
 #include "raster/raster_image.h"
 #include "raster/source_blit.h"
 #include "vector/hpgl_output.h"
@@ -98,8 +99,9 @@ BOOL VectorBitBlt(PDEV& pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask
                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   rop4 &= 0xFFFF;
   const BYTE foreground = ForegroundRop3(rop4);
+  const bool maskedCopy = IsMaskedSourceCopy(rop4) && psoSrc && psoMask && pptlSrc && pptlMask;
   const bool engineBlit = !IsDeviceSurface(pdev, psoTrg) ||
-                          (foreground != BackgroundRop3(rop4) && !IsMaskedPatternRop4(rop4));
+                          (foreground != BackgroundRop3(rop4) && !IsMaskedPatternRop4(rop4) && !maskedCopy);
   if (engineBlit || prclTrg == nullptr) {
     if (rop4 == kMaskedSourceCopy && psoMask == nullptr) return TRUE;
     return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
@@ -125,7 +127,10 @@ BOOL VectorBitBlt(PDEV& pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask
   if (OutputHasFailed(pdev)) return FALSE;
   if (pdev.flags & kDocTextSuppressed) return TRUE;
 
-  const BOOL drawn = DrawOnPage(pdev, psoSrc, psoMask, page.clip(), pxlo, destination, pptlSrc, pptlMask, pbo, rop4);
+  const BOOL drawn =
+      maskedCopy
+          ? DrawMaskedSourceCopy(pdev, psoSrc, psoMask, page.clip(), pxlo, destination, *pptlSrc, *pptlMask, rop4)
+          : DrawOnPage(pdev, psoSrc, psoMask, page.clip(), pxlo, destination, pptlSrc, pptlMask, pbo, rop4);
   RememberBlit(pdev.blit, rop4, destination);
   return drawn;
 }

@@ -17,6 +17,7 @@
 #include "gdi/bitmaps.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/guard.h"
@@ -150,7 +151,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, VOID** 
     if (pbmi == nullptr || usage > DIB_PAL_COLORS) return zk::Fail(ERROR_INVALID_PARAMETER, HBITMAP{});
     const BITMAPINFOHEADER& header = pbmi->bmiHeader;
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight == 0 ||
-        header.biHeight == LONG_MIN || header.biPlanes != 1) {
+        header.biHeight == std::numeric_limits<LONG>::min() || header.biPlanes != 1) {
       return zk::Fail(ERROR_INVALID_PARAMETER, HBITMAP{});
     }
     if (header.biBitCount != 32 || header.biCompression != BI_RGB || hSection != nullptr) {

@@ -17,6 +17,7 @@
 #include "gdi/device_context.h"
 #include "gdi/documents.h"
 #include "gdi/objects.h"
+#include "gdi/transform.h"
 #include "winspool.h"
 
 using namespace zk::gdi;
@@ -110,6 +111,8 @@ HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
     const DWORD error = GetLastError();
     if (reset) {
       context->ReadPalette();
+      // The fixed mapping modes follow the device's new resolution.
+      RemapForResolution(*context);
     } else if (context->device->Pdev() == nullptr && context->stage != DeviceContext::Stage::Idle) {
       // The device lost its PDEV: the document cannot go on.
       AbortPrinter(context->printer);

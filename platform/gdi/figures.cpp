@@ -2,6 +2,7 @@
 
 #include "base/guard.h"
 #include "gdi/pens.h"
+#include "gdi/transform.h"
 
 namespace zk::gdi {
 
@@ -59,13 +60,18 @@ bool PaintRects(DeviceContext& context, const Rects& area, engine::Brush brush, 
   call.kind = engine::DrawKind::Paint;
   call.clip = PageClip(context, &area);
   call.brush = std::move(brush);
+  call.brushOrigin = POINTL{context.brushOrigin.x, context.brushOrigin.y};
   call.mix = static_cast<MIX>(rop2) | (static_cast<MIX>(rop2) << 8);
   return Submit(context, std::move(call));
 }
 
 bool DrawFigure(DeviceContext& context, engine::Path path, bool closed, FLONG fillMode) {
-  const bool stroke = context.pen->style != PS_NULL;
-  const bool fill = closed && context.brush->style != BS_NULL;
+  return DrawPath(context, std::move(path), true, closed, fillMode);
+}
+
+bool DrawPath(DeviceContext& context, engine::Path path, bool stroke, bool fill, FLONG fillMode) {
+  stroke = stroke && context.pen->style != PS_NULL;
+  fill = fill && context.brush->style != BS_NULL;
   if (!context.memory && context.stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, false);
   if (!stroke && !fill) return true;
   engine::DrawCall call;
@@ -75,13 +81,47 @@ bool DrawFigure(DeviceContext& context, engine::Path path, bool closed, FLONG fi
   call.clip = PageClip(context);
   call.path = std::move(path);
   call.fillMode = fillMode;
+  call.brushOrigin = POINTL{context.brushOrigin.x, context.brushOrigin.y};
   call.mix = MixOf(context);
   if (stroke) {
     call.brush = StrokeBrushOf(context, *context.pen);
     call.line = LineOf(context, *context.pen);
+    // A geometric line's width and dashes are logical lengths: the driver scales them
+    // by the transform, as it does every world-to-device transform it is handed.
+    const XFORM m = LogicalToDevice(context);
+    call.transform = engine::Transform(XFORML{m.eM11, m.eM12, m.eM21, m.eM22, m.eDx, m.eDy});
   }
   if (fill) (stroke ? call.fillBrush : call.brush) = BrushOf(context, *context.brush);
   return Submit(context, std::move(call));
+}
+
+FLONG FillModeOf(const DeviceContext& context) {
+  return context.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+}
+
+bool TakesCurves(const DeviceContext& context) { return (context.Info().flGraphicsCaps & GCAPS_BEZIERS) != 0; }
+
+bool FromPosition(const DeviceContext& context, Figures& out) {
+  out = Figures{};
+  if (Recording(context) && !context.path->startsFigure) return true;
+  POINTFIX from{};
+  if (!ToDeviceFix(context, context.position, from)) return false;
+  out.MoveTo(from);
+  return true;
+}
+
+bool Output(DeviceContext& context, const Figures& figures, FigureKind kind) {
+  if (figures.IsEmpty()) return true;
+  if (Recording(context)) {
+    Record(WritablePath(context), figures, kind == FigureKind::Continued);
+    return true;
+  }
+  engine::Path path = EnginePath(figures, TakesCurves(context));
+  if (path.IsEmpty()) return true;
+  // Drivers may draw it as an ellipse in its bounds.
+  if (kind == FigureKind::Ellipse) path.Get()->fl |= PO_ELLIPSE;
+  const bool closed = kind != FigureKind::Continued && kind != FigureKind::Open;
+  return DrawFigure(context, std::move(path), closed, kind == FigureKind::Polygon ? FillModeOf(context) : FP_ALTERNATEMODE);
 }
 
 }  // namespace zk::gdi

@@ -70,6 +70,23 @@ HGDIOBJ AddObject(std::shared_ptr<const GdiObject> object) {
 
 std::shared_ptr<const GdiObject> FindObject(HGDIOBJ handle) { return Find(Get().objects, handle); }
 
+HRGN AddRegion(Rects rects) {
+  GdiObject object;
+  object.type = OBJ_REGION;
+  object.region = std::make_shared<Rects>(std::move(rects));
+  return static_cast<HRGN>(AddObject(std::make_shared<const GdiObject>(std::move(object))));
+}
+
+std::shared_ptr<Rects> FindRegion(HRGN handle) {
+  const auto object = FindObject(handle);
+  if (!object) return nullptr;
+  if (object->type != OBJ_REGION) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return object->region;
+}
+
 void RemoveObject(HGDIOBJ handle) {
   Tables& tables = Get();
   std::lock_guard guard(tables.lock);

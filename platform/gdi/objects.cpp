@@ -1,11 +1,7 @@
-// Pens and brushes: creation, the stock objects, selection into a context and deletion;
-// the objects a context holds.
+// Objects of every kind: solid brushes, the stock objects, selection into a context,
+// what GetObjectW and GetObjectType say of them, and deletion; the objects a context holds.
 //
 // Rules kept here, as on the platform:
-//   CreatePen takes PS_SOLID, PS_NULL and PS_INSIDEFRAME (drawn as solid); widths 0 and
-//     1 give a one-pixel (cosmetic) pen, wider ones a geometric pen with round ends and
-//     joins, a negative width counts as 0; dashed styles are not drawn yet
-//     (ERROR_NOT_SUPPORTED): ExtCreatePen makes styled pens;
 //   a context starts with BLACK_PEN and WHITE_BRUSH;
 //   SelectObject answers the object of the same kind it replaced, NULL for a bad context
 //     or object (ERROR_INVALID_HANDLE); bitmaps go only into memory contexts; a region
@@ -20,6 +16,8 @@
 
 #include "base/guard.h"
 #include "gdi/bitmaps.h"
+#include "gdi/brushes.h"
+#include "gdi/pens.h"
 
 using namespace zk::gdi;
 
@@ -44,12 +42,12 @@ constexpr std::array<StockRow, NULL_PEN + 1> kStock = {{
     {OBJ_PEN, PS_NULL, 0},                      // NULL_PEN
 }};
 
-HGDIOBJ Make(DWORD type, UINT style, LONG width, COLORREF color, bool stock) {
+// A solid brush or a cosmetic pen.
+HGDIOBJ Make(DWORD type, UINT style, COLORREF color, bool stock) {
   GdiObject object;
   object.type = type;
   object.style = style;
-  object.width = width;
-  object.geometric = type == OBJ_PEN && width > 1;  // CreatePen's wider pens are geometric
+  object.madeStyle = style;
   object.color = color;
   object.stock = stock;
   return AddObject(std::make_shared<const GdiObject>(std::move(object)));
@@ -63,7 +61,7 @@ HGDIOBJ StockObject(int index) {
   static const std::array<HGDIOBJ, kStock.size()> handles = [] {
     std::array<HGDIOBJ, kStock.size()> made{};
     for (size_t i = 0; i < kStock.size(); ++i) {
-      made[i] = Make(kStock[i].type, kStock[i].style, 0, kStock[i].color, true);
+      made[i] = Make(kStock[i].type, kStock[i].style, kStock[i].color, true);
     }
     return made;
   }();
@@ -80,22 +78,10 @@ void SelectDefaults(DeviceContext& context) {
 
 }  // namespace zk::gdi
 
-// CreatePen
-HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
-  return zk::Guard(HPEN{}, [&] {
-    if (iStyle != PS_SOLID && iStyle != PS_NULL && iStyle != PS_INSIDEFRAME) {
-      return zk::Fail(iStyle >= PS_DASH && iStyle <= PS_DASHDOTDOT ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER,
-                      HPEN{});
-    }
-    const UINT style = iStyle == PS_NULL ? PS_NULL : PS_SOLID;
-    return static_cast<HPEN>(Make(OBJ_PEN, style, cWidth < 0 ? 0 : cWidth, color, false));
-  });
-}
-
 // CreateSolidBrush
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return zk::Guard(HBRUSH{}, [&] {
-    return static_cast<HBRUSH>(Make(OBJ_BRUSH, BS_SOLID, 0, color, false));
+    return static_cast<HBRUSH>(Make(OBJ_BRUSH, BS_SOLID, color, false));
   });
 }
 
@@ -126,22 +112,26 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
       const int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
       return kind == ERROR ? nullptr : reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(kind));
     }
-    const bool pen = object->type == OBJ_PEN;
-    HGDIOBJ& selected = pen ? context->penHandle : context->brushHandle;
-    auto& current = pen ? context->pen : context->brush;
-    current = std::move(object);
-    return std::exchange(selected, h);
+    if (object->type == OBJ_PEN) {
+      context->pen = std::move(object);
+      return std::exchange(context->penHandle, h);
+    }
+    context->brush = BrushForContext(*context, std::move(object));
+    return std::exchange(context->brushHandle, h);
   });
 }
 
 // GetObjectW
-// Bitmaps answer a BITMAP or DIBSECTION, fonts their LOGFONTW, palettes their entry count
-// (a WORD); the size needed for a NULL buffer, 0 for a buffer too small.
+// Bitmaps answer a BITMAP or DIBSECTION, pens a LOGPEN or EXTLOGPEN, brushes a LOGBRUSH,
+// fonts their LOGFONTW, palettes their entry count (a WORD); the size needed for a NULL
+// buffer, 0 for a buffer too small.
 int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
   return zk::Guard(0, [&] {
     const auto object = FindObject(h);
     if (!object) return 0;
     if (object->type == OBJ_BITMAP) return DescribeBitmap(*object, c, pv);
+    if (object->type == OBJ_PEN) return DescribePen(*object, c, pv);
+    if (object->type == OBJ_BRUSH) return DescribeBrush(*object, c, pv);
     if (object->type == OBJ_FONT) {
       if (pv == nullptr) return static_cast<int>(sizeof(LOGFONTW));
       if (c < static_cast<int>(sizeof(LOGFONTW))) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
@@ -174,7 +164,8 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
   return zk::Guard(DWORD{0}, [&] {
     if (IsContext(h)) return static_cast<DWORD>(FindContext(static_cast<HDC>(h))->memory ? OBJ_MEMDC : OBJ_DC);
     const auto object = FindObject(h);
-    return object ? object->type : DWORD{0};
+    if (!object) return DWORD{0};
+    return object->extended ? DWORD{OBJ_EXTPEN} : object->type;
   });
 }
 

@@ -1,20 +1,28 @@
-// Extended pens: geometric pens with end caps, joins and their own brush, styled and
-// alternate cosmetic pens; the miter limit of a context; the line a pen draws.
+// Pens: simple pens (CreatePen, CreatePenIndirect), extended pens (geometric pens with
+// end caps, joins and their own brush, styled and alternate cosmetic pens), what GetObjectW
+// says of them; the miter limit of a context; the line a pen draws.
 //
 // Rules kept here, as on the platform:
+//   CreatePen takes PS_SOLID to PS_INSIDEFRAME (ERROR_INVALID_PARAMETER otherwise);
+//     widths 0 and 1 give a one-pixel (cosmetic) pen, wider ones a geometric pen with
+//     round ends and joins, a negative width counts as 0; the dashed styles (PS_DASH to
+//     PS_DASHDOTDOT) are drawn by cosmetic pens only: a wider pen with one is solid;
+//     PS_INSIDEFRAME draws solid, inside the box of a figure that has one;
 //   ExtCreatePen's style is a type (PS_COSMETIC, PS_GEOMETRIC), a line style, an end cap
 //     and a join; any other bit, an unknown value of a part or no brush fails with
 //     ERROR_INVALID_PARAMETER;
 //   a cosmetic pen is one pixel wide (a width other than 1 fails), solid in colour
 //     (BS_SOLID only) and has no end cap or join of its own; PS_ALTERNATE is cosmetic only;
-//   a geometric pen draws with a solid, hatched or pattern brush, BS_NULL makes a null
-//     pen; its predefined dashes grow with its width;
+//   a geometric pen draws with a solid, hatched, pattern or DIB pattern brush, BS_NULL
+//     makes a null pen; its predefined dashes grow with its width;
 //   PS_USERSTYLE takes 1 to 16 dash and gap lengths, not all 0; any other style takes
 //     none (ERROR_INVALID_PARAMETER);
 //   SetMiterLimit refuses limits below 1 (ERROR_INVALID_PARAMETER); a context starts at 10.
 #include "gdi/pens.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <numeric>
 
 #include "base/guard.h"
@@ -46,16 +54,17 @@ constexpr ULONG EngineJoin(DWORD join) {
   return join == PS_JOIN_BEVEL ? JOIN_BEVEL : join == PS_JOIN_MITER ? JOIN_MITER : JOIN_ROUND;
 }
 
-// The brush a geometric pen keeps: a hatch or pattern brush object, made the way the
-// brush calls make them and kept without a handle.
+// The brush a geometric pen keeps when it is not solid: a hatch, pattern or DIB pattern
+// brush object, made the way CreateBrushIndirect makes them and kept without a handle.
 bool PenBrush(const LOGBRUSH& brush, GdiObject& pen) {
-  const HBRUSH made = brush.lbStyle == BS_HATCHED ? CreateHatchBrush(static_cast<int>(brush.lbHatch), brush.lbColor)
-                                                  : CreatePatternBrush(reinterpret_cast<HBITMAP>(brush.lbHatch));
+  const HBRUSH made = CreateBrushIndirect(&brush);
   if (made == nullptr) return false;
   pen.penBrush = FindObject(made);
   DeleteObject(made);
   return pen.penBrush != nullptr;
 }
+
+bool IsDashed(DWORD style) { return style >= PS_DASH && style <= PS_DASHDOTDOT; }
 
 bool ValidUserStyle(DWORD count, const DWORD* lengths) {
   if (count == 0 || count > kMaxUserStyles || lengths == nullptr) return false;
@@ -99,7 +108,60 @@ engine::Brush StrokeBrushOf(const DeviceContext& context, const GdiObject& pen) 
   return pen.penBrush ? BrushOf(context, *pen.penBrush) : SolidBrush(context, pen.color);
 }
 
+bool InsideFrame(const GdiObject& pen) { return pen.geometric && (pen.madeStyle & PS_STYLE_MASK) == PS_INSIDEFRAME; }
+
+int DescribePen(const GdiObject& pen, int c, LPVOID pv) {
+  if (!pen.extended) {
+    if (pv == nullptr) return static_cast<int>(sizeof(LOGPEN));
+    if (c < static_cast<int>(sizeof(LOGPEN))) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
+    const LOGPEN description{pen.madeStyle, POINT{pen.width, 0}, pen.color};
+    std::memcpy(pv, &description, sizeof description);
+    return static_cast<int>(sizeof(LOGPEN));
+  }
+  // Only user styles report their entries.
+  const size_t entries = (pen.madeStyle & PS_STYLE_MASK) == PS_USERSTYLE ? pen.dashes.size() : 0;
+  const size_t size = offsetof(EXTLOGPEN, elpStyleEntry) + entries * sizeof(DWORD);
+  if (pv == nullptr) return static_cast<int>(size);
+  if (c < 0 || static_cast<size_t>(c) < size) return zk::Fail(ERROR_INVALID_PARAMETER, 0);
+  EXTLOGPEN head{};
+  head.elpPenStyle = pen.madeStyle;
+  head.elpWidth = static_cast<DWORD>(pen.width);
+  head.elpBrushStyle = pen.brushStyle;
+  head.elpColor = pen.color;
+  head.elpHatch = pen.hatch;
+  head.elpNumEntries = static_cast<DWORD>(entries);
+  auto* out = static_cast<BYTE*>(pv);
+  std::memcpy(out, &head, offsetof(EXTLOGPEN, elpStyleEntry));
+  if (entries != 0) std::memcpy(out + offsetof(EXTLOGPEN, elpStyleEntry), pen.dashes.data(), entries * sizeof(DWORD));
+  return static_cast<int>(size);
+}
+
 }  // namespace zk::gdi
+
+// CreatePen
+HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+  return zk::Guard(HPEN{}, [&] {
+    if (iStyle < PS_SOLID || iStyle > PS_INSIDEFRAME) return zk::Fail(ERROR_INVALID_PARAMETER, HPEN{});
+    GdiObject pen;
+    pen.type = OBJ_PEN;
+    pen.madeStyle = static_cast<DWORD>(iStyle);
+    pen.width = cWidth < 0 ? 0 : cWidth;
+    pen.geometric = pen.width > 1;
+    pen.color = color;
+    const auto style = static_cast<UINT>(iStyle);
+    pen.style = style == PS_NULL ? PS_NULL : IsDashed(style) && !pen.geometric ? style : PS_SOLID;
+    if (IsDashed(pen.style)) pen.dashes = PredefinedDashes(pen.style);
+    return static_cast<HPEN>(AddObject(std::make_shared<const GdiObject>(std::move(pen))));
+  });
+}
+
+// CreatePenIndirect
+HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen) {
+  return zk::Guard(HPEN{}, [&] {
+    if (plpen == nullptr) return zk::Fail(ERROR_INVALID_PARAMETER, HPEN{});
+    return CreatePen(static_cast<int>(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor);
+  });
+}
 
 // ExtCreatePen
 HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle) {
@@ -112,12 +174,16 @@ HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush,
                        join <= PS_JOIN_MITER && plbrush != nullptr;
     if (!known) return zk::Fail(ERROR_INVALID_PARAMETER, HPEN{});
     const bool styles = style == PS_USERSTYLE ? ValidUserStyle(cStyle, pstyle) : cStyle == 0 && pstyle == nullptr;
-    const bool fits = geometric ? style != PS_ALTERNATE && cWidth <= kMaxWidth && plbrush->lbStyle <= BS_PATTERN
+    const bool fits = geometric ? style != PS_ALTERNATE && cWidth <= kMaxWidth && plbrush->lbStyle <= BS_DIBPATTERNPT
                                 : cWidth == 1 && plbrush->lbStyle == BS_SOLID;
     if (!styles || !fits) return zk::Fail(ERROR_INVALID_PARAMETER, HPEN{});
 
     GdiObject pen;
     pen.type = OBJ_PEN;
+    pen.extended = true;
+    pen.madeStyle = iPenStyle;
+    pen.brushStyle = plbrush->lbStyle;
+    pen.hatch = plbrush->lbStyle == BS_HATCHED || plbrush->lbStyle == BS_PATTERN ? plbrush->lbHatch : 0;
     pen.geometric = geometric;
     pen.style = plbrush->lbStyle == BS_NULL ? PS_NULL : style == PS_INSIDEFRAME ? PS_SOLID : style;
     pen.width = geometric ? static_cast<LONG>(cWidth) : 1;
@@ -127,8 +193,8 @@ HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush,
       pen.join = join;
     }
     if (style == PS_USERSTYLE) pen.dashes.assign(pstyle, pstyle + cStyle);
-    if (style >= PS_DASH && style <= PS_DASHDOTDOT) pen.dashes = PredefinedDashes(style);
-    if ((plbrush->lbStyle == BS_HATCHED || plbrush->lbStyle == BS_PATTERN) && !PenBrush(*plbrush, pen)) return HPEN{};
+    if (IsDashed(style)) pen.dashes = PredefinedDashes(style);
+    if (plbrush->lbStyle != BS_SOLID && plbrush->lbStyle != BS_NULL && !PenBrush(*plbrush, pen)) return HPEN{};
     return static_cast<HPEN>(AddObject(std::make_shared<const GdiObject>(std::move(pen))));
   });
 }

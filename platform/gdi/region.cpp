@@ -124,22 +124,42 @@ Rects Offset(const Rects& rects, LONG dx, LONG dy) {
 }
 
 Rects PolygonPixels(const POINT* points, int count, int fillMode) {
-  LONG top = points[0].y, bottom = points[0].y;
-  for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+  std::vector<RealPoint> polygon;
+  for (int i = 0; i < count; ++i) polygon.push_back(RealPoint{static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+  return PolyPolygonPixels({polygon}, fillMode);
+}
+
+Rects PolyPolygonPixels(const std::vector<std::vector<RealPoint>>& polygons, int fillMode) {
+  struct Edge {
+    RealPoint from, to;
+  };
+  std::vector<Edge> edges;
+  double top = 0, bottom = 0;
+  for (const auto& polygon : polygons) {
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const Edge edge{polygon[i], polygon[(i + 1) % polygon.size()]};
+      if (edge.from.y == edge.to.y) continue;
+      top = edges.empty() ? std::min(edge.from.y, edge.to.y) : std::min({top, edge.from.y, edge.to.y});
+      bottom = edges.empty() ? std::max(edge.from.y, edge.to.y) : std::max({bottom, edge.from.y, edge.to.y});
+      edges.push_back(edge);
+    }
+  }
   Builder builder;
+  if (edges.empty()) return builder.Take();
   struct Crossing {
     double x;
     int direction;
   };
-  for (LONG y = top; y < bottom; ++y) {
+  // The rows whose pixel centres lie between the topmost and bottommost vertices.
+  const auto firstRow = static_cast<LONG>(std::ceil(top - 0.5)), endRow = static_cast<LONG>(std::ceil(bottom - 0.5));
+  std::vector<Crossing> crossings;
+  for (LONG y = firstRow; y < endRow; ++y) {
     const double centre = y + 0.5;
-    std::vector<Crossing> crossings;
-    for (int i = 0; i < count; ++i) {
-      const POINT& p = points[i];
-      const POINT& q = points[(i + 1) % count];
-      if (p.y == q.y || centre < std::min(p.y, q.y) || centre >= std::max(p.y, q.y)) continue;
-      const double x = p.x + (centre - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y);
-      crossings.push_back(Crossing{x, q.y > p.y ? 1 : -1});
+    crossings.clear();
+    for (const Edge& e : edges) {
+      if (centre < std::min(e.from.y, e.to.y) || centre >= std::max(e.from.y, e.to.y)) continue;
+      const double x = e.from.x + (centre - e.from.y) * (e.to.x - e.from.x) / (e.to.y - e.from.y);
+      crossings.push_back(Crossing{x, e.to.y > e.from.y ? 1 : -1});
     }
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
     Spans spans;
@@ -149,8 +169,8 @@ Rects PolygonPixels(const POINT* points, int count, int fillMode) {
       const bool inside = fillMode == WINDING ? winding != 0 : i % 2 == 0;
       if (!inside) continue;
       // Pixels whose centres lie between the two crossings.
-      const LONG left = static_cast<LONG>(std::ceil(crossings[i].x - 0.5));
-      const LONG right = static_cast<LONG>(std::ceil(crossings[i + 1].x - 0.5));
+      const auto left = static_cast<LONG>(std::ceil(crossings[i].x - 0.5));
+      const auto right = static_cast<LONG>(std::ceil(crossings[i + 1].x - 0.5));
       if (left >= right) continue;
       if (!spans.empty() && spans.back().right >= left) {
         spans.back().right = std::max(spans.back().right, right);
@@ -161,6 +181,47 @@ Rects PolygonPixels(const POINT* points, int count, int fillMode) {
     builder.Add(y, y + 1, std::move(spans));
   }
   return builder.Take();
+}
+
+bool InDeviceRange(const POINT* points, size_t count) {
+  return std::all_of(points, points + count, [](const POINT& p) {
+    return std::abs(static_cast<double>(p.x)) <= kDeviceLimit && std::abs(static_cast<double>(p.y)) <= kDeviceLimit;
+  });
+}
+
+bool Transformed(const Rects& rects, const XFORM& xform, Rects& out) {
+  const auto map = [&](double x, double y, RealPoint& to) {
+    to = RealPoint{x * xform.eM11 + y * xform.eM21 + xform.eDx, x * xform.eM12 + y * xform.eM22 + xform.eDy};
+    return std::isfinite(to.x) && std::isfinite(to.y) && std::abs(to.x) <= kDeviceLimit &&
+           std::abs(to.y) <= kDeviceLimit;
+  };
+  const bool keepsAxes = xform.eM12 == 0 && xform.eM21 == 0;
+  Rects mapped;
+  std::vector<std::vector<RealPoint>> polygons;
+  for (const RECT& r : rects) {
+    RealPoint corners[4];
+    const double xs[4] = {double(r.left), double(r.right), double(r.right), double(r.left)};
+    const double ys[4] = {double(r.top), double(r.top), double(r.bottom), double(r.bottom)};
+    for (int i = 0; i < 4; ++i) {
+      if (!map(xs[i], ys[i], corners[i])) return false;
+    }
+    if (keepsAxes) {
+      // Halves round upwards whatever the sign, as points do on their way to the device.
+      const auto round = [](double v) { return static_cast<LONG>(std::floor(v + 0.5)); };
+      const LONG x1 = round(corners[0].x), x2 = round(corners[2].x), y1 = round(corners[0].y), y2 = round(corners[2].y);
+      mapped.push_back(RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+    } else {
+      // Every corner list runs the same way round, so WINDING gives the union.
+      polygons.push_back({corners, corners + 4});
+    }
+  }
+  out = keepsAxes ? Normalised(mapped) : PolyPolygonPixels(polygons, WINDING);
+  return true;
+}
+
+RECT Ordered(const RECT& r) {
+  return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+              std::max(r.top, r.bottom)};
 }
 
 RECT BoundsOf(const Rects& rects) {

@@ -6,7 +6,7 @@
 //     and top edges up to, not including, its right and bottom edges;
 //   a polygon region holds the pixels whose centres lie inside the polygon, by the
 //     ALTERNATE or WINDING rule; fewer than three points make an empty region; a bad
-//     mode fails (ERROR_INVALID_PARAMETER);
+//     mode or a point beyond device coordinates (27 bits) fails (ERROR_INVALID_PARAMETER);
 //   CombineRgn writes its destination (which may be one of its sources) and answers the
 //     kind of the result, ERROR for a bad handle or mode; RGN_COPY ignores the second;
 //   OffsetRgn and GetRgnBox answer the region's kind (GetRgnBox gives an empty region
@@ -18,32 +18,9 @@
 
 using namespace zk::gdi;
 
-namespace {
-
-std::shared_ptr<Rects> RegionOf(HRGN handle) {
-  const auto object = FindObject(handle);
-  if (!object) return nullptr;
-  if (object->type != OBJ_REGION) return zk::Fail(ERROR_INVALID_HANDLE, std::shared_ptr<Rects>{});
-  return object->region;
-}
-
-HRGN MakeRegion(Rects rects) {
-  GdiObject object;
-  object.type = OBJ_REGION;
-  object.region = std::make_shared<Rects>(std::move(rects));
-  return static_cast<HRGN>(AddObject(std::make_shared<const GdiObject>(std::move(object))));
-}
-
-RECT Ordered(const RECT& r) {
-  return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-              std::max(r.top, r.bottom)};
-}
-
-}  // namespace
-
 // CreateRectRgn
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2) {
-  return zk::Guard(HRGN{}, [&] { return MakeRegion(Normalised({Ordered(RECT{x1, y1, x2, y2})})); });
+  return zk::Guard(HRGN{}, [&] { return AddRegion(Normalised({Ordered(RECT{x1, y1, x2, y2})})); });
 }
 
 // CreateRectRgnIndirect
@@ -57,24 +34,25 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect) {
 // CreatePolygonRgn
 HRGN WINAPI CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
   return zk::Guard(HRGN{}, [&] {
-    if ((iMode != ALTERNATE && iMode != WINDING) || (pptl == nullptr && cPoint > 0) || cPoint < 0) {
+    if ((iMode != ALTERNATE && iMode != WINDING) || (pptl == nullptr && cPoint > 0) || cPoint < 0 ||
+        !InDeviceRange(pptl, static_cast<size_t>(cPoint))) {
       return zk::Fail(ERROR_INVALID_PARAMETER, HRGN{});
     }
-    return MakeRegion(cPoint < 3 ? Rects{} : PolygonPixels(pptl, cPoint, iMode));
+    return AddRegion(cPoint < 3 ? Rects{} : PolygonPixels(pptl, cPoint, iMode));
   });
 }
 
 // CombineRgn
 int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
   return zk::Guard(ERROR, [&] {
-    const auto target = RegionOf(hrgnDst), first = RegionOf(hrgnSrc1);
+    const auto target = FindRegion(hrgnDst), first = FindRegion(hrgnSrc1);
     if (!target || !first) return ERROR;
     if (iMode == RGN_COPY) {
       *target = *first;
       return KindOf(*target);
     }
     if (iMode < RGN_AND || iMode > RGN_DIFF) return zk::Fail(ERROR_INVALID_PARAMETER, ERROR);
-    const auto second = RegionOf(hrgnSrc2);
+    const auto second = FindRegion(hrgnSrc2);
     if (!second) return ERROR;
     static constexpr RegionOp kOps[] = {RegionOp::And, RegionOp::Or, RegionOp::Xor, RegionOp::Diff};
     *target = Combined(*first, *second, kOps[iMode - RGN_AND]);
@@ -85,7 +63,7 @@ int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
 // OffsetRgn
 int WINAPI OffsetRgn(HRGN hrgn, int x, int y) {
   return zk::Guard(ERROR, [&] {
-    const auto region = RegionOf(hrgn);
+    const auto region = FindRegion(hrgn);
     if (!region) return ERROR;
     *region = Offset(*region, x, y);
     return KindOf(*region);
@@ -95,7 +73,7 @@ int WINAPI OffsetRgn(HRGN hrgn, int x, int y) {
 // GetRgnBox
 int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc) {
   return zk::Guard(ERROR, [&] {
-    const auto region = RegionOf(hrgn);
+    const auto region = FindRegion(hrgn);
     if (!region) return ERROR;
     if (lprc == nullptr) return zk::Fail(ERROR_INVALID_PARAMETER, ERROR);
     *lprc = BoundsOf(*region);
@@ -106,7 +84,7 @@ int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc) {
 // PtInRegion
 BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y) {
   return zk::Guard(FALSE, [&] {
-    const auto region = RegionOf(hrgn);
+    const auto region = FindRegion(hrgn);
     if (!region) return FALSE;
     return std::any_of(region->begin(), region->end(),
                        [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; })
@@ -118,7 +96,7 @@ BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y) {
 // RectInRegion
 BOOL WINAPI RectInRegion(HRGN hrgn, const RECT* lprect) {
   return zk::Guard(FALSE, [&] {
-    const auto region = RegionOf(hrgn);
+    const auto region = FindRegion(hrgn);
     if (!region) return FALSE;
     if (lprect == nullptr) return zk::Fail(ERROR_INVALID_PARAMETER, FALSE);
     return Combined(*region, Normalised({Ordered(*lprect)}), RegionOp::And).empty() ? FALSE : TRUE;
@@ -128,7 +106,7 @@ BOOL WINAPI RectInRegion(HRGN hrgn, const RECT* lprect) {
 // EqualRgn
 BOOL WINAPI EqualRgn(HRGN hrgn1, HRGN hrgn2) {
   return zk::Guard(FALSE, [&] {
-    const auto first = RegionOf(hrgn1), second = RegionOf(hrgn2);
+    const auto first = FindRegion(hrgn1), second = FindRegion(hrgn2);
     if (!first || !second) return FALSE;
     return std::equal(first->begin(), first->end(), second->begin(), second->end(),
                       [](const RECT& a, const RECT& b) {

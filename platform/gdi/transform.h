@@ -13,6 +13,28 @@ struct DevicePoint {
   double y = 0;
 };
 
+// An affine transform in double precision, laid out as XFORM (x' = x·m11 + y·m21 + dx).
+struct Affine {
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+
+  static Affine Of(const XFORM& form);
+  XFORM ToXform() const;
+  double Determinant() const { return m11 * m22 - m12 * m21; }
+  bool Finite() const;
+  DevicePoint Apply(double x, double y) const { return DevicePoint{x * m11 + y * m21 + dx, x * m12 + y * m22 + dy}; }
+  // `first` applied, then `then`.
+  static Affine Combined(const Affine& first, const Affine& then);
+  // False when the transform is singular (or not finite).
+  bool Inverted(Affine& out) const;
+};
+
+// The world transform in force (identity in the compatible graphics mode).
+Affine WorldOf(const DrawingState& state);
+// The page mapping: window to viewport.
+Affine PageOf(const DrawingState& state);
+// World, then page.
+Affine LogicalToDeviceAffine(const DrawingState& state);
+
 // The whole logical-to-device transform as one matrix (x' = x·eM11 + y·eM21 + eDx).
 XFORM LogicalToDevice(const DrawingState& state);
 
@@ -24,9 +46,12 @@ inline DevicePoint ToDevice(const DrawingState& state, POINT logical) {
 // outside the 27 bits a device coordinate has.
 bool ToDeviceFix(const DrawingState& state, DevicePoint point, POINTFIX& out);
 bool ToDeviceFix(const DrawingState& state, POINT logical, POINTFIX& out);
-// Rounded to the nearest device pixel.
+// Rounded to the nearest device pixel (halves upwards), saturated to the LONG range.
 POINT ToDevicePixel(const DrawingState& state, POINT logical);
-// Device pixels back to logical units; false when the transform cannot be inverted.
+// The same, false (ERROR_INVALID_PARAMETER) when the pixel is outside the LONG range.
+bool ToDevicePixel(const DrawingState& state, POINT logical, POINT& out);
+// Device pixels back to logical units; false (ERROR_INVALID_PARAMETER) when the transform
+// cannot be inverted or the point leaves the LONG range.
 bool ToLogical(const DrawingState& state, DevicePoint device, POINT& out);
 
 // Whether rectangles stay rectangles with edges along the axes (no rotation or shear),
@@ -38,5 +63,9 @@ RECT ToDeviceRect(const DrawingState& state, const RECT& logical);
 // How long a logical length is on the device: the square root of the transform's
 // determinant (pen widths, arc radii of AngleArc).
 double DeviceScale(const DrawingState& state);
+
+// The fixed mapping modes scale by the device's resolution: after the device changed
+// (ResetDCW), the current state and the saved ones take its new resolution.
+void RemapForResolution(DeviceContext& context);
 
 }  // namespace zk::gdi

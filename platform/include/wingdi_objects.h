@@ -21,6 +21,14 @@ typedef struct _RGNDATA {
 
 #define RDH_RECTANGLES 1
 
+// Brushes whose pattern is a packed DIB: BS_DIBPATTERN holds a global memory handle,
+// BS_DIBPATTERNPT a pointer; lbColor's low word is DIB_RGB_COLORS or DIB_PAL_COLORS.
+#define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
+
+// GetObjectType of a pen made by ExtCreatePen.
+#define OBJ_EXTPEN 11
+
 typedef struct tagLOGPEN {
   UINT lopnStyle;
   POINT lopnWidth;

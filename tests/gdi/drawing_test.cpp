@@ -14,27 +14,7 @@ namespace {
 using zktest::kSentinel;
 using zktest::Lines;
 
-class PageTest : public zktest::GdiTest {
- protected:
-  // A context with a document and a page open; the log starts empty.
-  HDC OpenPage(const GdiTestDriverConfig& config = {}) {
-    const HDC dc = Create(config);
-    EXPECT_NE(dc, nullptr) << "error " << GetLastError();
-    DOCINFOW info{};
-    info.cbSize = sizeof info;
-    info.lpszDocName = u"Drawing";
-    info.lpszOutput = u"C:\\Jobs\\drawing.prn";
-    EXPECT_GT(StartDocW(dc, &info), 0);
-    EXPECT_GT(StartPage(dc), 0);
-    Log();
-    return dc;
-  }
-
-  void Close(HDC dc) {
-    EXPECT_GT(EndDoc(dc), 0);
-    EXPECT_TRUE(DeleteDC(dc));
-  }
-};
+class PageTest : public zktest::GdiTest {};
 
 TEST_F(PageTest, PensAndBrushesChooseTheCallAndItsObjects) {
   const struct {
@@ -171,8 +151,8 @@ TEST_F(PageTest, ObjectsStayUsableUntilReplaced) {
   EXPECT_EQ(GetStockObject(NULL_PEN + 1), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   SetLastError(kSentinel);
-  EXPECT_EQ(CreatePen(PS_DASH, 1, 0), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(CreatePen(PS_USERSTYLE, 1, 0), nullptr);  // user styles come from ExtCreatePen only
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_TRUE(DeleteObject(brush));
   Close(dc);
 }

@@ -60,6 +60,27 @@ class GdiTest : public testing::Test {
     return CreateDCW(u"WINSPOOL", printer, nullptr, &devmode_);
   }
 
+  // A context on the test printer with a document and a page open, its output in
+  // C:\Jobs\page.prn; the log starts empty.
+  HDC OpenPage(const GdiTestDriverConfig& config = {}) {
+    const HDC dc = Create(config);
+    EXPECT_NE(dc, nullptr) << "error " << GetLastError();
+    DOCINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = u"Page";
+    info.lpszOutput = u"C:\\Jobs\\page.prn";
+    EXPECT_GT(StartDocW(dc, &info), 0);
+    EXPECT_GT(StartPage(dc), 0);
+    Log();
+    return dc;
+  }
+
+  // Ends the context's document and deletes it.
+  void Close(HDC dc) {
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+  }
+
   // The hooks and events the driver saw since the last call.
   Lines Log() {
     Lines lines;

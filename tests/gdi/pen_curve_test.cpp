@@ -17,25 +17,6 @@ using zktest::Lines;
 
 class PenCurveTest : public zktest::GdiTest {
  protected:
-  // A context with a document and a page open; the log starts empty.
-  HDC OpenPage(const GdiTestDriverConfig& config = {}) {
-    const HDC dc = Create(config);
-    EXPECT_NE(dc, nullptr) << "error " << GetLastError();
-    DOCINFOW info{};
-    info.cbSize = sizeof info;
-    info.lpszDocName = u"Pens";
-    info.lpszOutput = u"C:\\Jobs\\pens.prn";
-    EXPECT_GT(StartDocW(dc, &info), 0);
-    EXPECT_GT(StartPage(dc), 0);
-    Log();
-    return dc;
-  }
-
-  void Close(HDC dc) {
-    EXPECT_GT(EndDoc(dc), 0);
-    EXPECT_TRUE(DeleteDC(dc));
-  }
-
   // The stroke colour and line of the one call a line from (0, 0) to (10, 0) makes.
   std::string StrokeOfLine(HDC dc) {
     EXPECT_TRUE(MoveToEx(dc, 0, 0, nullptr));

@@ -327,6 +327,7 @@ class Renderer {
         {"%B", &Renderer::EnterHpgl},
         {"&lO", &Renderer::Orientation},
         {"&uD", &Renderer::UnitOfMeasure},
+        {"&aP", &Renderer::PrintDirection},
         {"*pX", &Renderer::CursorX},
         {"*pY", &Renderer::CursorY},
         {"*cX", &Renderer::FrameWidth},
@@ -382,6 +383,10 @@ class Renderer {
   }
   bool Orientation(const Item& item, double value) {
     return value == 0 ? true : Fail(item, "orientations other than portrait are not rendered");
+  }
+  // ESC&a<deg>P: only the unturned direction is rendered.
+  bool PrintDirection(const Item& item, double value) {
+    return value == 0 ? true : Fail(item, "print direction " + item.value + " is not rendered");
   }
   bool UnitOfMeasure(const Item& item, double value) {
     if (value <= 0) return Fail(item, "unit of measure " + item.value);

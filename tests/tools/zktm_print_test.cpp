@@ -223,8 +223,6 @@ TEST_F(ZktmPrint, UsageErrors) {
     const char* err;
   };
   const Row rows[] = {
-      {{"print", "doc.emf"},
-       "zktm: print: doc.emf: playing EMF documents is not available yet (leave it out to print the demo document)\n"},
       {{"print", "a.emf", "b.emf"}, "zktm: print: unexpected argument 'b.emf'\n"},
       {{"print", "--answers", "-"}, "zktm: print: unknown option '--answers'\n"},
       {{"print", "--set", "dmCopies"}, "zktm: print: --set takes FIELD=VALUE, not 'dmCopies'\n"},

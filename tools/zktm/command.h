@@ -26,6 +26,7 @@ extern const Command kIniCommand;
 extern const Command kDevmodeCommand;
 extern const Command kInspectCommand;
 extern const Command kPrintCommand;
+extern const Command kDemoEmfCommand;
 
 // One line on stderr: "zktm: <subject>: <problem>".
 void ReportError(const std::string& subject, const std::string& problem);

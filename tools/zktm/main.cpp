@@ -11,7 +11,8 @@ namespace {
 using zktm::Command;
 
 const Command* const kCommands[] = {&zktm::kInstallCommand, &zktm::kMachineCommand, &zktm::kIniCommand,
-                                     &zktm::kDevmodeCommand, &zktm::kPrintCommand, &zktm::kInspectCommand};
+                                     &zktm::kDevmodeCommand, &zktm::kPrintCommand, &zktm::kInspectCommand,
+                                     &zktm::kDemoEmfCommand};
 
 void PrintCommandHelp(const Command& command) {
   std::printf("usage: zktm [--root DIR] %s\n  %s\n", command.synopsis, command.summary);

@@ -1,9 +1,11 @@
 // Images printed through the whole path: device-independent bitmaps of every depth drawn
 // with StretchDIBits and BitBlt, read back from the job as decoded raster rows and palette
-// entries and compared with the source pixels; stretching up by the printer, down by the
-// engine; the image-processing library beside the driver, and without it.
+// entries and compared with the source pixels, whole and clipped; stretching up by the
+// printer, down by the engine; an image through a mask; thinning; grey pages, which have no
+// palettes; the image-processing library beside the driver, and without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "gdium/support/printed_job.h"
 #include "raster/image_processing.h"
+#include "support/page_render.h"
 #include "zk/platform.h"
 
 namespace {
@@ -267,6 +270,167 @@ TEST_F(PrintedJobTest, WithoutTheProcessingLibraryImagesGoOutAsTheyAre) {
   const zktest::PrintedJob job = Print(zktest::kVectorColourModel, kSuperColour, {DrawDib(dib, 100, 100, 12, 4)});
   ASSERT_TRUE(job.printed) << job.failure;
   ExpectRowsOf(dib, job, "no library");
+}
+
+// The part [x0, x1) of the row the printer should get for source row y.
+std::vector<BYTE> ExpectedRowPart(Dib& dib, LONG y, LONG x0, LONG x1) {
+  const std::vector<BYTE> whole = ExpectedRow(dib, y);
+  if (dib.bits != 1) {
+    const size_t bytes = dib.bits <= 8 ? 1 : 3;
+    return std::vector<BYTE>(whole.begin() + x0 * bytes, whole.begin() + x1 * bytes);
+  }
+  std::vector<BYTE> part(static_cast<size_t>((x1 - x0 + 7) / 8), 0);
+  for (LONG x = x0; x < x1; ++x)
+    if ((whole[x / 8] >> (7 - x % 8)) & 1) part[(x - x0) / 8] |= static_cast<BYTE>(0x80 >> ((x - x0) % 8));
+  return part;
+}
+
+// The rows of each image of a job, in the order the images were sent.
+std::vector<std::vector<std::vector<BYTE>>> ImageRows(const zktest::PrintedJob& job) {
+  const zkdecode::RasterImage raster = zkdecode::CollectRaster(job.items);
+  EXPECT_EQ(raster.error, "");
+  std::vector<std::vector<std::vector<BYTE>>> images;
+  for (const zkdecode::RasterRow& row : raster.rows) {
+    if (row.row == 0) images.emplace_back();
+    if (!images.empty()) images.back().push_back(row.bytes);
+  }
+  return images;
+}
+
+TEST_F(PrintedJobTest, ClippedImagesOfEveryDepthSendTheSourcePixelsInsideTheClip) {
+  // A rectangle clip: the printer's image takes the part of the source inside it.
+  const RECTL part{5, 1, 16, 4};  // source pixels
+  for (WORD bits : {1, 4, 8, 16, 24, 32}) {
+    Dib dib = PatternDib(21, 5, bits);
+    const std::string what = std::to_string(bits) + " bits";
+    const zktest::PrintedJob job = Print(zktest::kVectorColourModel, {}, {[&](HDC dc) {
+      IntersectClipRect(dc, 120 + part.left, 90 + part.top, 120 + part.right, 90 + part.bottom);
+      DrawDib(dib, 120, 90, 21, 5)(dc);
+    }});
+    ASSERT_TRUE(job.printed) << what << ": " << job.failure;
+    const auto images = ImageRows(job);
+    ASSERT_EQ(images.size(), 1u) << what;
+    ASSERT_EQ(images[0].size(), static_cast<size_t>(part.bottom - part.top)) << what;
+    for (LONG y = part.top; y < part.bottom; ++y)
+      EXPECT_EQ(images[0][y - part.top], ExpectedRowPart(dib, y, part.left, part.right)) << what << " row " << y;
+  }
+}
+
+// The HP-GL/2 merges of a job, in order.
+std::vector<std::string> Merges(const zktest::PrintedJob& job) {
+  std::vector<std::string> merges;
+  for (const std::string& instruction : zktest::Instructions(job.items))
+    if (instruction.starts_with("MC")) merges.push_back(instruction);
+  return merges;
+}
+
+TEST_F(PrintedJobTest, AnImageThroughAMaskDarkensItsPlaceThroughTheMaskThenPaintsOverIt) {
+  Dib dib = PatternDib(16, 4, 32);  // the depth memory DIB sections take
+  // The mask lets the left half of the image through; rows of monochrome bitmaps are
+  // 2-byte aligned.
+  const BYTE maskBits[] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
+  constexpr DWORD kDestinationCopy = 0x00AA0029;
+  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, {}, {[&](HDC dc) {
+    const HDC memory = CreateCompatibleDC(dc);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, dib.Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP mask = CreateBitmap(16, 4, 1, 1, maskBits);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(mask, nullptr);
+    std::memcpy(bits, dib.pixels.data(), dib.pixels.size());
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    EXPECT_TRUE(MaskBlt(dc, 100, 100, 16, 4, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDestinationCopy)));
+    SelectObject(memory, old);
+    DeleteObject(mask);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+  }});
+  ASSERT_TRUE(job.printed) << job.failure;
+  EXPECT_TRUE(zktest::InOrder(Merges(job), {"MC1,136", "MC1,238"}));
+  const auto images = ImageRows(job);
+  ASSERT_EQ(images.size(), 2u);
+  ASSERT_EQ(images[0].size(), 4u);
+  ASSERT_EQ(images[1].size(), 4u);
+  for (LONG y = 0; y < 4; ++y) {
+    // Black where the image goes, white where the page stays as it is.
+    std::vector<BYTE> stencil(48, 0xFF);
+    std::fill(stencil.begin(), stencil.begin() + 24, BYTE{0});
+    EXPECT_EQ(images[0][y], stencil) << "row " << y;
+    // The image where it goes, black (nothing added) elsewhere.
+    std::vector<BYTE> picture = ExpectedRow(dib, y);
+    std::fill(picture.begin() + 24, picture.end(), BYTE{0});
+    EXPECT_EQ(images[1][y], picture) << "row " << y;
+  }
+}
+
+TEST_F(PrintedJobTest, ThinningSendsEveryOtherRowAndPixelAndAnnouncesWhatItSends) {
+  Dib dib = PatternDib(200, 120, 24);
+  const zktest::PrintedJob job = Print(zktest::kVectorColourModel, [](DRVDEVMODE& record) { record.ImageThinOut = 50; },
+                                       {DrawDib(dib, 100, 100, 200, 120)});
+  ASSERT_TRUE(job.printed) << job.failure;
+  // Half the destination width kept: one row and one pixel of every two.
+  EXPECT_EQ(Values(zkdecode::FindEscapes(job.items, "*r", 'T')), (std::vector<std::string>{"60"}));
+  EXPECT_EQ(Values(zkdecode::FindEscapes(job.items, "*r", 'S')), (std::vector<std::string>{"100"}));
+  const auto images = ImageRows(job);
+  ASSERT_EQ(images.size(), 1u);
+  ASSERT_EQ(images[0].size(), 60u);
+  for (LONG i = 0; i < 60; ++i) {
+    const std::vector<BYTE> source = ExpectedRow(dib, 2 * i);
+    std::vector<BYTE> kept;
+    for (LONG x = 0; x < 200; x += 2) kept.insert(kept.end(), source.begin() + 3 * x, source.begin() + 3 * x + 3);
+    EXPECT_EQ(images[0][i], kept) << "row " << i;
+  }
+}
+
+// Black where x < width / 2, white elsewhere; indexed sources through a black-and-white
+// palette.
+Dib HalfBlackDib(LONG width, LONG height, WORD bits) {
+  Dib dib(width, height, bits);
+  if (bits <= 8) {
+    RGBQUAD* quads = reinterpret_cast<RGBQUAD*>(dib.info.data() + sizeof(BITMAPINFOHEADER));
+    quads[0] = RGBQUAD{0, 0, 0, 0};
+    quads[1] = RGBQUAD{255, 255, 255, 0};
+  }
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = width / 2; x < width; ++x) {
+      BYTE* row = dib.Row(y);
+      switch (bits) {
+        case 1: row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8)); break;
+        case 4: row[x / 2] |= static_cast<BYTE>(x % 2 ? 0x01 : 0x10); break;
+        case 8: row[x] = 1; break;
+        default: std::memset(row + x * (bits / 8), 0xFF, bits / 8); break;
+      }
+    }
+  return dib;
+}
+
+TEST_F(PrintedJobTest, GreyPagesHaveNoPalettesSoTheirImagesGoOutAsBlackAndWhiteDots) {
+  struct Case {
+    const char16_t* printer;
+    zktest::RecordChange change;
+  };
+  const Case printers[] = {{zktest::kVectorColourModel, zktest::ColourSetting(8)}, {zktest::kMonoModel, {}}};
+  for (size_t p = 0; p < std::size(printers); ++p) {
+    for (WORD bits : {1, 4, 8, 16, 24, 32}) {
+      const std::string what = "printer " + std::to_string(p) + ", " + std::to_string(bits) + " bits";
+      Dib dib = HalfBlackDib(16, 4, bits);
+      const zktest::PrintedJob job = Print(printers[p].printer, printers[p].change, {DrawDib(dib, 96, 96, 16, 4)});
+      ASSERT_TRUE(job.printed) << what << ": " << job.failure;
+      // No palette of the colour pages is selected or written to.
+      EXPECT_TRUE(zkdecode::FindEscapes(job.items, "&p", 'S').empty()) << what;
+      EXPECT_TRUE(zkdecode::FindEscapes(job.items, "*v", 'I').empty()) << what;
+      const auto images = ImageRows(job);
+      ASSERT_EQ(images.size(), 1u) << what;
+      ASSERT_EQ(images[0].size(), 4u) << what;
+      for (size_t y = 0; y < 4; ++y) EXPECT_EQ(images[0][y], (std::vector<BYTE>{0xFF, 0x00})) << what << " row " << y;
+      // The page renders: nothing refers to a palette the page does not have.
+      const zkrender::RenderedJob rendered = zkrender::RenderJob(job.items, {.resolution = 600, .width = 600, .height = 600});
+      EXPECT_EQ(rendered.error, "") << what;
+      ASSERT_EQ(rendered.pages.size(), 1u) << what;
+      EXPECT_EQ(rendered.pages[0].CountInk(96, 96, 104, 100), 32u) << what;
+      EXPECT_EQ(rendered.pages[0].CountInk(104, 96, 112, 100), 0u) << what;
+    }
+  }
 }
 
 }  // namespace
