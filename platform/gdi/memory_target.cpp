@@ -2,27 +2,11 @@
 // which the engine's own Eng* calls draw as a driver without hooks would have them drawn.
 #include "base/guard.h"
 #include "gdi/device_context.h"
+#include "gdi/locked_surface.h"
 
 namespace zk::gdi {
 
 namespace {
-
-// An engine surface locked for the length of one call.
-class Locked {
- public:
-  explicit Locked(HSURF surface) : object_(surface != nullptr ? EngLockSurface(surface) : nullptr) {}
-  explicit Locked(const std::shared_ptr<const engine::SurfaceHandle>& surface)
-      : Locked(surface ? surface->Get() : nullptr) {}
-  ~Locked() {
-    if (object_ != nullptr) EngUnlockSurface(object_);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  SURFOBJ* Get() const { return object_; }
-
- private:
-  SURFOBJ* object_;
-};
 
 // Whether either half of a ROP4 reads the pattern: only then does the call get a brush.
 bool UsesPattern(ROP4 rop4) {
@@ -37,7 +21,7 @@ BOOL Render(engine::DrawCall& call, SURFOBJ* target) {
   engine::Clip clip = call.clip.Intersected(bounds);
   CLIPOBJ* pco = clip.Prepare(bounds);
   if (pco == nullptr) return TRUE;
-  const Locked source(call.source), mask(call.mask);
+  const LockedSurface source(call.source), mask(call.mask);
   BRUSHOBJ* pattern = UsesPattern(call.rop4) ? call.brush.Prepare(target) : nullptr;
   switch (call.kind) {
     case engine::DrawKind::BitBlt:
@@ -75,7 +59,7 @@ bool Submit(DeviceContext& context, engine::DrawCall call) {
     if (context.stage != DeviceContext::Stage::Page) return zk::Fail(ERROR_INVALID_PARAMETER, false);
     return context.device->Draw(std::move(call));
   }
-  const Locked target(context.bitmap->surface->Get());
+  const LockedSurface target(context.bitmap->surface->Get());
   if (target.Get() == nullptr) return false;
   return Render(call, target.Get()) != FALSE;
 }

@@ -9,6 +9,7 @@
 
 #include "base/guard.h"
 #include "gdi/figures.h"
+#include "gdi/locked_surface.h"
 
 namespace zk::gdi {
 
@@ -16,21 +17,6 @@ namespace {
 
 constexpr ROP4 kSourceCopy = 0xCCCC;
 constexpr double kAxisTolerance = 1e-9;
-
-// An engine surface locked for the length of one call.
-class Locked {
- public:
-  explicit Locked(HSURF surface) : object_(surface != nullptr ? EngLockSurface(surface) : nullptr) {}
-  ~Locked() {
-    if (object_ != nullptr) EngUnlockSurface(object_);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  SURFOBJ* Get() const { return object_; }
-
- private:
-  SURFOBJ* object_;
-};
 
 ULONG BitsPerPixel(ULONG format) {
   switch (format) {
@@ -128,7 +114,7 @@ LONG Sample(double t, LONG extent) {
 // rectangle at `at`, `size` pixels) under each device pixel.
 std::shared_ptr<const engine::SurfaceHandle> Resampled(HSURF fromHandle, POINTL at, SIZEL size, const Inverse& inverse,
                                                        const RECTL& bounds) {
-  const Locked from(fromHandle);
+  const LockedSurface from(fromHandle);
   if (from.Get() == nullptr) return nullptr;
   const ULONG bits = BitsPerPixel(from.Get()->iBitmapFormat);
   const SIZEL limit = from.Get()->sizlBitmap;
@@ -137,7 +123,7 @@ std::shared_ptr<const engine::SurfaceHandle> Resampled(HSURF fromHandle, POINTL 
   const SIZEL out{bounds.right - bounds.left, bounds.bottom - bounds.top};
   engine::SurfaceHandle made(
       reinterpret_cast<HSURF>(EngCreateBitmap(out, 0, from.Get()->iBitmapFormat, BMF_TOPDOWN, nullptr)));
-  const Locked to(made.Get());
+  const LockedSurface to(made.Get());
   if (to.Get() == nullptr) return nullptr;
   for (LONG y = 0; y < out.cy; ++y) {
     for (LONG x = 0; x < out.cx; ++x) {

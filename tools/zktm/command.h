@@ -1,8 +1,10 @@
 // A zktm subcommand: its synopsis, its options and what it does.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "args.h"
 
@@ -32,5 +34,8 @@ extern const Command kDemoEmfCommand;
 void ReportError(const std::string& subject, const std::string& problem);
 // The platform's error code as words.
 std::string DescribeError(unsigned long error);
+// The whole of the file `path` of this computer, or false with the reason on stderr;
+// `kind` names what the file should have been ("a job", "a document").
+bool ReadInputFile(const std::string& path, const char* kind, std::vector<std::uint8_t>& bytes);
 
 }  // namespace zktm

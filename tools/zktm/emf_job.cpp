@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "command.h"
 #include "zk/metafile.h"
@@ -17,25 +15,6 @@ namespace zktm {
 namespace {
 
 constexpr double kFrameUnitsPerInch = 2540.0;  // a metafile's frame is in 0.01 mm
-
-bool ReadDocumentFile(const std::string& path, std::vector<BYTE>& bytes) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    ReportError(path, "file not found");
-    return false;
-  }
-  if (std::filesystem::is_directory(path, error)) {
-    ReportError(path, "is a folder, not a document");
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in || in.bad()) {
-    ReportError(path, "cannot read the file");
-    return false;
-  }
-  return true;
-}
 
 std::string Hex(size_t value) {
   char text[24];
@@ -69,7 +48,7 @@ std::string MetafileFailure() {
 bool LoadEmfJob(const std::string& path, EmfJob& job) {
   job.path = path;
   job.name = zk::Utf8ToUtf16(std::filesystem::path(path).filename().string());
-  if (!ReadDocumentFile(path, job.bytes)) return false;
+  if (!ReadInputFile(path, "a document", job.bytes)) return false;
   std::string problem;
   if (!ReadEmfDocument(job.bytes, job.document, problem)) {
     ReportError(path, problem);

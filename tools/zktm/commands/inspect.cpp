@@ -1,9 +1,6 @@
 // zktm inspect: decodes a job stream and prints it one item a line, each with its byte
 // offset; --raster adds every decoded raster row.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,31 +17,11 @@ const OptionSpec kInspectOptions[] = {
      "also print each decoded raster row: its bytes in hex up to 32 bytes, else its length and digest"},
 };
 
-// The whole file, or nothing with the reason on stderr.
-bool ReadJob(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    ReportError(path, "file not found");
-    return false;
-  }
-  if (std::filesystem::is_directory(path, error)) {
-    ReportError(path, "is a folder, not a job");
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in || in.bad()) {
-    ReportError(path, "cannot read the file");
-    return false;
-  }
-  return true;
-}
-
 int RunInspect(const ParsedArgs& args) {
   if (args.positionals.empty()) throw UsageError{"inspect: a JOB file is needed"};
   const std::string& path = args.positionals.front();
   std::vector<std::uint8_t> job;
-  if (!ReadJob(path, job)) return kExitFailed;
+  if (!ReadInputFile(path, "a job", job)) return kExitFailed;
 
   const bool rows = args.Has("--raster");
   zkdecode::DecodeOptions options;
