@@ -39,62 +39,23 @@ bool PrintPage(HDC dc) {
   return EndPage(dc) > 0 && drawn;
 }
 
-// The document the page benchmark adds its pages to, ended before the machine goes.
-class OpenDocument {
- public:
-  OpenDocument() : dc_(Machine().OpenDocument(u"C:\\bench.prn")) {}
-  OpenDocument(const OpenDocument&) = delete;
-  OpenDocument& operator=(const OpenDocument&) = delete;
-  ~OpenDocument() {
-    EndDoc(dc_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-void SetPages(benchmark::State& state) {
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // Pages of one open document: each iteration prints one more page.
 void BM_ImagePage_Printed(benchmark::State& state) {
-  static OpenDocument document;
+  static const zkbench::OpenDocument document(Machine());
   for (auto _ : state) {
     if (!PrintPage(document.dc())) {
       state.SkipWithError("a page failed");
       break;
     }
   }
-  SetPages(state);
+  zkbench::SetPages(state);
 }
 BENCHMARK(BM_ImagePage_Printed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the bytes of a one-page job of the same page written to a file of the
 // same machine.
 void BM_ImagePage_WriteFileOnly(benchmark::State& state) {
-  const std::string job = Machine().OnePageJob(PrintPage);
-  if (job.empty()) {
-    state.SkipWithError("the one-page job failed");
-    return;
-  }
-  const HANDLE file =
-      CreateFileW(u"C:\\floor.prn", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    state.SkipWithError("CreateFileW failed");
-    return;
-  }
-  for (auto _ : state) {
-    DWORD written = 0;
-    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    WriteFile(file, job.data(), static_cast<DWORD>(job.size()), &written, nullptr);
-    benchmark::DoNotOptimize(written);
-  }
-  CloseHandle(file);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(job.size()));
-  SetPages(state);
+  zkbench::MeasureWriteFileOnly(state, Machine().OnePageJob(PrintPage));
 }
 BENCHMARK(BM_ImagePage_WriteFileOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,10 @@
 // A scratch machine for the print-path benchmarks: zktm installs the default colour
 // model's printer on a fresh root, documents are opened on it with their output in a file
-// of that machine, and a one-page job's bytes can be read back for the write-only floor.
+// of that machine, and a one-page job's bytes can be read back for the write-only floor
+// every page benchmark is measured against.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,5 +52,50 @@ class PrintingMachine {
   const char* program_;
   zktest::ScratchRoot root_;
 };
+
+// A document on the machine that a page benchmark adds its pages to, ended before the
+// machine goes.
+class OpenDocument {
+ public:
+  explicit OpenDocument(const PrintingMachine& machine) : dc_(machine.OpenDocument(u"C:\\bench.prn")) {}
+  OpenDocument(const OpenDocument&) = delete;
+  OpenDocument& operator=(const OpenDocument&) = delete;
+  ~OpenDocument() {
+    EndDoc(dc_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+inline void SetPages(benchmark::State& state) {
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The floor: the bytes of a one-page job (`job`, empty when printing it failed) written
+// to a file of the machine, one page an iteration.
+inline void MeasureWriteFileOnly(benchmark::State& state, const std::string& job) {
+  if (job.empty()) {
+    state.SkipWithError("the one-page job failed");
+    return;
+  }
+  const HANDLE file =
+      CreateFileW(u"C:\\floor.prn", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    state.SkipWithError("CreateFileW failed");
+    return;
+  }
+  for (auto _ : state) {
+    DWORD written = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    WriteFile(file, job.data(), static_cast<DWORD>(job.size()), &written, nullptr);
+    benchmark::DoNotOptimize(written);
+  }
+  CloseHandle(file);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(job.size()));
+  SetPages(state);
+}
 
 }  // namespace zkbench
