@@ -42,13 +42,7 @@ bool PrintPage(HDC dc) {
 // Pages of one open document: each iteration prints one more page.
 void BM_ImagePage_Printed(benchmark::State& state) {
   static const zkbench::OpenDocument document(Machine());
-  for (auto _ : state) {
-    if (!PrintPage(document.dc())) {
-      state.SkipWithError("a page failed");
-      break;
-    }
-  }
-  zkbench::SetPages(state);
+  zkbench::MeasurePrintedPages(state, document, PrintPage);
 }
 BENCHMARK(BM_ImagePage_Printed)->Unit(benchmark::kMillisecond)->UseRealTime();
 

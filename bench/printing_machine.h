@@ -74,6 +74,18 @@ inline void SetPages(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Pages of one open document: each iteration prints one more page with `print`.
+template <typename PrintPage>
+void MeasurePrintedPages(benchmark::State& state, const OpenDocument& document, PrintPage&& print) {
+  for (auto _ : state) {
+    if (!print(document.dc())) {
+      state.SkipWithError("a page failed");
+      break;
+    }
+  }
+  SetPages(state);
+}
+
 // The floor: the bytes of a one-page job (`job`, empty when printing it failed) written
 // to a file of the machine, one page an iteration.
 inline void MeasureWriteFileOnly(benchmark::State& state, const std::string& job) {
